@@ -1,0 +1,32 @@
+# ORVELA Timer: `make run` starts the program, `make test` runs every test.
+# Both install what is missing first (Debian packages and JUCE 8); later runs skip that.
+
+BUILD_DIR ?= build
+SETUP_STAMP := .deps/setup.stamp
+
+.PHONY: all setup configure build run test clean
+
+all: build
+
+setup: $(SETUP_STAMP)
+
+$(SETUP_STAMP): scripts/setup.sh scripts/fetch-juce.sh
+	bash scripts/setup.sh
+	@mkdir -p $(dir $@) && touch $@
+
+configure: $(BUILD_DIR)/build.ninja
+
+$(BUILD_DIR)/build.ninja: $(SETUP_STAMP)
+	cmake -S . -B $(BUILD_DIR) -G Ninja
+
+build: configure
+	cmake --build $(BUILD_DIR)
+
+run: build
+	bash scripts/run.sh $(BUILD_DIR)/orvela-timer
+
+test: build
+	bash scripts/with-display.sh ctest --test-dir $(BUILD_DIR) --output-on-failure -j 2
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,3 @@
+#include "app/ORVELAApplication.h"
+
+START_JUCE_APPLICATION (ORVELA::ORVELAApplication)

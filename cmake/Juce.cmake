@@ -1,0 +1,61 @@
+# JUCE 8 compiled once, as one static library. Every JUCE setting lives here and reaches our
+# targets through this target's public definitions.
+set(JUCE_MODULES_DIR "" CACHE PATH "Folder holding the JUCE 8 modules")
+if(NOT JUCE_MODULES_DIR)
+    foreach(candidate /usr/share/juce/modules "${CMAKE_SOURCE_DIR}/.deps/juce/usr/share/juce/modules")
+        if(EXISTS "${candidate}/juce_core/juce_core.h")
+            file(STRINGS "${candidate}/juce_core/juce_core.h" version_line REGEX "^ *version: *8\\.")
+            if(version_line)
+                set(JUCE_MODULES_DIR "${candidate}" CACHE PATH "" FORCE)
+                break()
+            endif()
+        endif()
+    endforeach()
+endif()
+if(NOT JUCE_MODULES_DIR)
+    message(FATAL_ERROR "JUCE 8 modules not found: run scripts/setup.sh (make does this for you)")
+endif()
+
+set(JUCE_MODULE_NAMES
+    juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
+    juce_audio_basics juce_audio_devices juce_audio_formats juce_audio_processors juce_audio_utils)
+
+set(JUCE_SOURCES
+    juce_core/juce_core_CompilationTime.cpp
+    juce_graphics/juce_graphics_Harfbuzz.cpp
+    juce_graphics/juce_graphics_Sheenbidi.c
+    juce_audio_processors/juce_audio_processors_ara.cpp
+    juce_audio_processors/juce_audio_processors_lv2_libs.cpp)
+foreach(module IN LISTS JUCE_MODULE_NAMES)
+    list(APPEND JUCE_SOURCES "${module}/${module}.cpp")
+endforeach()
+list(TRANSFORM JUCE_SOURCES PREPEND "${JUCE_MODULES_DIR}/")
+
+add_library(juce STATIC ${JUCE_SOURCES})
+target_include_directories(juce SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
+target_compile_options(juce PRIVATE -w)
+
+set(JUCE_DEFINITIONS
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_INCLUDE_ZLIB_CODE=0
+    JUCE_INCLUDE_PNGLIB_CODE=0
+    JUCE_INCLUDE_JPEGLIB_CODE=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_PLUGINHOST_VST3=0
+    JUCE_PLUGINHOST_LV2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_USE_DARK_SPLASH_SCREEN=1)
+foreach(module IN LISTS JUCE_MODULE_NAMES)
+    list(APPEND JUCE_DEFINITIONS JUCE_MODULE_AVAILABLE_${module}=1)
+endforeach()
+target_compile_definitions(juce PUBLIC ${JUCE_DEFINITIONS})
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
+    freetype2 fontconfig alsa libpng libjpeg zlib x11 xrandr xinerama xcursor xext)
+find_package(Threads REQUIRED)
+target_link_libraries(juce PUBLIC PkgConfig::JUCE_SYSTEM_LIBS Threads::Threads ${CMAKE_DL_LIBS} rt)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace ORVELA
+{
+
+/** The whole of a JSON file, or a void var when the file is missing, is a folder, cannot be
+    read or does not hold valid JSON. */
+juce::var readJsonFile (const juce::File& file);
+
+/** Writes value as one line of JSON into temporaryFile, then renames that over target, so a
+    reader sees either the old or the new file and never a half-written or missing one.
+    Returns false when anything failed; the temporary file may then remain. */
+bool writeJsonFileAtomically (const juce::File& target, const juce::File& temporaryFile, const juce::var& value);
+
+/** The one-line JSON text every state file holds. */
+juce::String toOneLineJson (const juce::var& value);
+
+/** JUCE's var-to-int conversion, except that values outside the int range saturate instead of
+    overflowing (a file may hold 1e12 or a 30-digit string). */
+int toIntSaturating (const juce::var& value);
+
+/** True for the three JSON number kinds (int, int64, double). */
+bool isJsonNumber (const juce::var& value);
+
+} // namespace ORVELA

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "persistence/Displays.h"
+#include "persistence/Settings.h"
+
+#include <juce_core/juce_core.h>
+
+namespace ORVELA
+{
+
+/** Reads and writes one application's settings file: appearance settings and the last
+    placements of the full-size window and of its ghost. Holds no cache of the file. */
+class SettingsStore final
+{
+public:
+    explicit SettingsStore (juce::File settingsFile);
+
+    /** The file's state, normalised; defaults for anything missing, unreadable or malformed. */
+    PersistentState load() const;
+
+    /** Writes the whole state (normalised) through a ".tmp" sibling and one rename.
+        Failures are silent: the next save tries again. */
+    void save (const PersistentState& state) const;
+
+    const juce::File& getFile() const noexcept { return file; }
+
+    static juce::var placementToVar (const SavedPlacement& placement);
+    static SavedPlacement placementFromVar (const juce::var& value);
+
+    /** The placement's rectangle (or the fallback when it is invalid) brought onto the current
+        displays so that at least 32 pixels of it stay reachable. */
+    static juce::Rectangle<int> recoverToDisplays (const SavedPlacement& placement, juce::Rectangle<int> fallback);
+    static juce::Rectangle<int> recoverToDisplays (const SavedPlacement& placement,
+                                                   juce::Rectangle<int> fallback,
+                                                   const DisplayList& displays);
+
+    /** The settings file name of an application: its identifier, filtered, plus ".json". */
+    static juce::String fileNameFor (const juce::String& applicationId);
+
+private:
+    juce::File file;
+};
+
+} // namespace ORVELA

@@ -1,0 +1,114 @@
+"""Helpers for end-to-end tests that drive the real ORVELA Timer under an X display."""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class TemporaryHome:
+    """A private HOME (and XDG_CONFIG_HOME) so the program never sees the user's files."""
+
+    def __enter__(self):
+        self.path = tempfile.mkdtemp(prefix="orvela-e2e-")
+        return self
+
+    def __exit__(self, *exc):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+    def environment(self):
+        env = dict(os.environ)
+        env["HOME"] = self.path
+        env["XDG_CONFIG_HOME"] = os.path.join(self.path, ".config")
+        return env
+
+    def state_file(self, *parts):
+        return os.path.join(self.path, ".config", "ORVELA", *parts)
+
+    def settings_file(self):
+        return self.state_file("Core", "local.orvela.timer.json")
+
+    def read_json(self, path):
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+
+
+def xdotool(*args, timeout=20):
+    result = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=timeout)
+    return result.stdout.strip() if result.returncode == 0 else ""
+
+
+class Program:
+    """One running orvela-timer process and its window."""
+
+    def __init__(self, executable, home):
+        self.process = subprocess.Popen([executable], env=home.environment(),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = None
+
+    def wait_for_window(self, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            check(self.process.poll() is None, "the program exited before its window appeared")
+            found = xdotool("search", "--onlyvisible", "--pid", str(self.process.pid))
+            if found:
+                self.window = found.split()[0]
+                return self.window
+            time.sleep(0.1)
+        raise Failure("the window did not appear")
+
+    def geometry(self):
+        out = xdotool("getwindowgeometry", "--shell", self.window)
+        values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def wait_for_geometry(self, expected, timeout=5):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.geometry() == tuple(expected):
+                return
+            time.sleep(0.05)
+        raise Failure(f"window geometry {self.geometry()} is not {tuple(expected)}")
+
+    def move_to(self, x, y):
+        xdotool("windowmove", "--sync", self.window, str(x), str(y))
+
+    def stop(self, sig=signal.SIGINT, timeout=15):
+        self.process.send_signal(sig)
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise Failure(f"the program did not quit after signal {sig}")
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def bounds_of(rect):
+    return (rect["x"], rect["y"], rect["width"], rect["height"])
+
+
+def run(test, executable):
+    """Runs one scenario and turns a failure into a non-zero exit code."""
+    import sys
+    try:
+        test(executable)
+    except Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        sys.exit(1)
+    print("passed")

@@ -1,0 +1,48 @@
+"""First start of the real program: default place, settings written before the window shows,
+last placement saved when the program quits on SIGINT and on SIGTERM."""
+
+import signal
+import sys
+
+from orvela import Program, TemporaryHome, bounds_of, check, run
+
+
+def scenario(executable):
+    with TemporaryHome() as home:
+        program = Program(executable, home)
+        try:
+            program.wait_for_window()
+            program.wait_for_geometry((100, 100, 500, 520))
+            saved = home.read_json(home.settings_file())
+            check(saved["visible"]["valid"], "the first save has no valid visible placement")
+            check(bounds_of(saved["visible"]["bounds"]) == (100, 100, 500, 520),
+                  f"saved at start: {saved['visible']['bounds']}")
+
+            program.move_to(300, 200)
+            program.wait_for_geometry((300, 200, 500, 520))
+            check(program.stop(signal.SIGINT) == 0, "non-zero exit after SIGINT")
+        finally:
+            program.kill()
+
+        saved = home.read_json(home.settings_file())
+        check(bounds_of(saved["visible"]["bounds"]) == (300, 200, 500, 520),
+              f"saved after SIGINT: {saved['visible']['bounds']}")
+
+        # The next start opens where the last one ended; SIGTERM (logout) saves as well.
+        program = Program(executable, home)
+        try:
+            program.wait_for_window()
+            program.wait_for_geometry((300, 200, 500, 520))
+            program.move_to(420, 260)
+            program.wait_for_geometry((420, 260, 500, 520))
+            check(program.stop(signal.SIGTERM) == 0, "non-zero exit after SIGTERM")
+        finally:
+            program.kill()
+
+        saved = home.read_json(home.settings_file())
+        check(bounds_of(saved["visible"]["bounds"]) == (420, 260, 500, 520),
+              f"saved after SIGTERM: {saved['visible']['bounds']}")
+
+
+if __name__ == "__main__":
+    run(scenario, sys.argv[1])

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace ORVELA::test
+{
+
+/** Points HOME at a fresh temporary folder for the lifetime of the object, so JUCE's
+    application-data directory (~/.config) is a private one; the folder is deleted afterwards. */
+class TemporaryHome
+{
+public:
+    TemporaryHome();
+    ~TemporaryHome();
+
+    const juce::File& folder() const noexcept { return home; }
+
+    /** The ORVELA state folder inside this home. */
+    juce::File stateFolder() const;
+
+private:
+    juce::File home;
+    juce::String previousHome;
+    bool hadPreviousHome = false;
+};
+
+/** Reads a whole file as text (empty when missing). */
+juce::String readText (const juce::File& file);
+
+} // namespace ORVELA::test
