@@ -4,7 +4,7 @@
 BUILD_DIR ?= build
 SETUP_STAMP := .deps/setup.stamp
 
-.PHONY: all setup configure build run test clean
+.PHONY: all setup configure build run test bench clean
 
 all: build
 
@@ -27,6 +27,9 @@ run: build
 
 test: build
 	bash scripts/with-display.sh ctest --test-dir $(BUILD_DIR) --output-on-failure -j 2
+
+bench: build
+	bash scripts/with-display.sh bash scripts/bench.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -33,7 +33,8 @@ list(TRANSFORM JUCE_SOURCES PREPEND "${JUCE_MODULES_DIR}/")
 
 add_library(juce STATIC ${JUCE_SOURCES})
 target_include_directories(juce SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
-target_compile_options(juce PRIVATE -w)
+# No debug info for JUCE: the objects then stay in ccache across build folders.
+target_compile_options(juce PRIVATE -w -g0)
 
 set(JUCE_DEFINITIONS
     JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
