@@ -2,9 +2,10 @@
 # Both install what is missing first (Debian packages and JUCE 8); later runs skip that.
 
 BUILD_DIR ?= build
+PREFIX ?= /usr/local
 SETUP_STAMP := .deps/setup.stamp
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench install package clean
 
 all: build
 
@@ -30,6 +31,12 @@ test: build
 
 bench: build
 	bash scripts/with-display.sh bash scripts/bench.sh $(BUILD_DIR)
+
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD_DIR) && cpack
 
 clean:
 	rm -rf $(BUILD_DIR)

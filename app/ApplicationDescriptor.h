@@ -15,10 +15,7 @@ struct ApplicationDescriptor
     int minimumGhostHeight = 48;
 
     /** The values of ORVELA Timer. */
-    static ApplicationDescriptor timer()
-    {
-        return { "local.orvela.timer", "Timer", { 100, 100, 500, 520 }, 64, 48 };
-    }
+    static ApplicationDescriptor timer() { return {"local.orvela.timer", "Timer", {100, 100, 500, 520}, 64, 48}; }
 };
 
 } // namespace ORVELA

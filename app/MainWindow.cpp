@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/StatePaths.h"
+#include "app/WindowIcon.h"
 
 namespace ORVELA
 {
@@ -22,11 +23,9 @@ namespace
 } // namespace
 
 MainWindow::MainWindow()
-    : juce::DocumentWindow ("ORVELA Timer " ORVELA_VERSION_STRING,
-                            juce::Colours::transparentBlack,
-                            juce::DocumentWindow::allButtons,
-                            true),
-      store (StatePaths::forCurrentUser().settingsFile (descriptor.applicationId))
+    : juce::DocumentWindow ("ORVELA Timer " ORVELA_VERSION_STRING, juce::Colours::transparentBlack,
+                            juce::DocumentWindow::allButtons, true)
+    , store (StatePaths::forCurrentUser().settingsFile (descriptor.applicationId))
 {
     applyWindowStyle();
     setContentOwned (new PlaceholderContent(), false);
@@ -38,6 +37,7 @@ MainWindow::MainWindow()
     setResizable (false, false);
 
     store.save (persistentState);
+    applyWindowIcon();
     setVisible (true);
 }
 
@@ -47,15 +47,9 @@ MainWindow::~MainWindow()
     store.save (persistentState);
 }
 
-void MainWindow::requestClose()
-{
-    juce::JUCEApplicationBase::quit();
-}
+void MainWindow::requestClose() { juce::JUCEApplicationBase::quit(); }
 
-void MainWindow::closeButtonPressed()
-{
-    requestClose();
-}
+void MainWindow::closeButtonPressed() { requestClose(); }
 
 void MainWindow::applyWindowStyle()
 {
@@ -66,6 +60,13 @@ void MainWindow::applyWindowStyle()
     setDropShadowEnabled (true);
 }
 
+void MainWindow::applyWindowIcon()
+{
+    // Set on the final peer: the style changes above recreate the native window.
+    if (auto* peer = getPeer())
+        peer->setIcon (createApplicationIcon (256));
+}
+
 void MainWindow::placeAtSavedBounds()
 {
     const auto visibleBounds = SettingsStore::recoverToDisplays (persistentState.visible, descriptor.defaultBounds);
@@ -73,9 +74,6 @@ void MainWindow::placeAtSavedBounds()
     setBounds (visibleBounds);
 }
 
-void MainWindow::storeCurrentPlacement()
-{
-    persistentState.visible = placementFor (getBounds(), currentDisplays());
-}
+void MainWindow::storeCurrentPlacement() { persistentState.visible = placementFor (getBounds(), currentDisplays()); }
 
 } // namespace ORVELA

@@ -24,6 +24,7 @@ public:
 
 private:
     void applyWindowStyle();
+    void applyWindowIcon();
     void placeAtSavedBounds();
     void storeCurrentPlacement();
 

@@ -11,10 +11,7 @@ void ORVELAApplication::initialise (const juce::String&)
     mainWindow = std::make_unique<MainWindow>();
 }
 
-void ORVELAApplication::shutdown()
-{
-    mainWindow = nullptr;
-}
+void ORVELAApplication::shutdown() { mainWindow = nullptr; }
 
 void ORVELAApplication::systemRequestedQuit()
 {

@@ -14,7 +14,7 @@ struct StatePaths
 
     static StatePaths forCurrentUser()
     {
-        return { juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("ORVELA") };
+        return {juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("ORVELA")};
     }
 
     juce::File coreFolder() const { return root.getChildFile ("Core"); }

@@ -10,7 +10,7 @@ namespace ORVELA
 {
 namespace
 {
-    int wakePipe[2] { -1, -1 };
+    int wakePipe[2]{-1, -1};
 
     void onTerminationSignal (int)
     {
@@ -21,7 +21,9 @@ namespace
     void onWake (int fd)
     {
         char buffer[16];
-        while (::read (fd, buffer, sizeof (buffer)) > 0) {}
+        while (::read (fd, buffer, sizeof (buffer)) > 0)
+        {
+        }
         juce::JUCEApplicationBase::quit();
     }
 } // namespace
@@ -36,7 +38,9 @@ void installTerminationSignalHandler()
 
     juce::LinuxEventLoop::registerFdCallback (wakePipe[0], onWake);
 
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = onTerminationSignal;
     sigemptyset (&action.sa_mask);
     ::sigaction (SIGTERM, &action, nullptr);

@@ -17,7 +17,7 @@ namespace
         DisplayList list;
 
         for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
-            list.push_back ({ display.totalArea, display.userArea, display.scale });
+            list.push_back ({display.totalArea, display.userArea, display.scale});
 
         return list;
     }
@@ -38,10 +38,7 @@ namespace
     }
 } // namespace
 
-void setDisplayProvider (DisplayProvider provider)
-{
-    installedProvider() = std::move (provider);
-}
+void setDisplayProvider (DisplayProvider provider) { installedProvider() = std::move (provider); }
 
 DisplayList currentDisplays()
 {
@@ -97,7 +94,7 @@ juce::Rectangle<int> constrainWithin (juce::Rectangle<int> r, juce::Rectangle<in
 {
     const auto x = juce::jlimit (area.getX(), area.getX() + juce::jmax (area.getWidth() - r.getWidth(), 0), r.getX());
     const auto y = juce::jlimit (area.getY(), area.getY() + juce::jmax (area.getHeight() - r.getHeight(), 0), r.getY());
-    return { x, y, juce::jmin (r.getWidth(), area.getWidth()), juce::jmin (r.getHeight(), area.getHeight()) };
+    return {x, y, juce::jmin (r.getWidth(), area.getWidth()), juce::jmin (r.getHeight(), area.getHeight())};
 }
 
 } // namespace ORVELA

@@ -55,10 +55,7 @@ bool writeJsonFileAtomically (const juce::File& target, const juce::File& tempor
     return std::rename (temporaryFile.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
 }
 
-juce::String toOneLineJson (const juce::var& value)
-{
-    return juce::JSON::toString (value, true, 15);
-}
+juce::String toOneLineJson (const juce::var& value) { return juce::JSON::toString (value, true, 15); }
 
 int toIntSaturating (const juce::var& value)
 {
@@ -67,8 +64,7 @@ int toIntSaturating (const juce::var& value)
 
     if (value.isInt64())
         return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
-                                   (juce::int64) std::numeric_limits<int>::max(),
-                                   (juce::int64) value);
+                                   (juce::int64) std::numeric_limits<int>::max(), (juce::int64) value);
 
     if (value.isDouble())
         return saturateToInt ((double) value);
@@ -79,9 +75,6 @@ int toIntSaturating (const juce::var& value)
     return (int) value;
 }
 
-bool isJsonNumber (const juce::var& value)
-{
-    return value.isInt() || value.isInt64() || value.isDouble();
-}
+bool isJsonNumber (const juce::var& value) { return value.isInt() || value.isInt64() || value.isDouble(); }
 
 } // namespace ORVELA

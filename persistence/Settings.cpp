@@ -5,17 +5,17 @@ namespace ORVELA
 
 bool Settings::operator== (const Settings& other) const
 {
-    return ghostScale == other.ghostScale && borderWidth == other.borderWidth
-           && borderEnabled == other.borderEnabled && labelEnabled == other.labelEnabled
-           && labelFontSize == other.labelFontSize && colorSaturation == other.colorSaturation
-           && colorBrightness == other.colorBrightness && animationEnabled == other.animationEnabled
-           && pinned == other.pinned && darkTheme == other.darkTheme && baseColour == other.baseColour;
+    return ghostScale == other.ghostScale && borderWidth == other.borderWidth && borderEnabled == other.borderEnabled &&
+           labelEnabled == other.labelEnabled && labelFontSize == other.labelFontSize &&
+           colorSaturation == other.colorSaturation && colorBrightness == other.colorBrightness &&
+           animationEnabled == other.animationEnabled && pinned == other.pinned && darkTheme == other.darkTheme &&
+           baseColour == other.baseColour;
 }
 
 bool SavedPlacement::operator== (const SavedPlacement& other) const
 {
-    return bounds == other.bounds && displayBounds == other.displayBounds
-           && displayScale == other.displayScale && valid == other.valid;
+    return bounds == other.bounds && displayBounds == other.displayBounds && displayScale == other.displayScale &&
+           valid == other.valid;
 }
 
 bool PersistentState::operator== (const PersistentState& other) const

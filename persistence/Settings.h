@@ -18,7 +18,7 @@ struct Settings
     bool animationEnabled = true;
     bool pinned = false;
     bool darkTheme = true;
-    juce::Colour baseColour { 0xe659c7ffu };
+    juce::Colour baseColour{0xe659c7ffu};
 
     bool operator== (const Settings& other) const;
     bool operator!= (const Settings& other) const { return ! (*this == other); }

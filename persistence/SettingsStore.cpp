@@ -7,7 +7,7 @@ namespace ORVELA
 namespace
 {
     constexpr int minimumVisibleMargin = 32;
-    const juce::String timingProfileName { "M4L-production-2026-08-05" };
+    const juce::String timingProfileName{"M4L-production-2026-08-05"};
 
     juce::var rectToVar (juce::Rectangle<int> r)
     {
@@ -24,8 +24,8 @@ namespace
         if (! value.isObject())
             return {};
 
-        return { toIntSaturating (value["x"]), toIntSaturating (value["y"]),
-                 toIntSaturating (value["width"]), toIntSaturating (value["height"]) };
+        return {toIntSaturating (value["x"]), toIntSaturating (value["y"]), toIntSaturating (value["width"]),
+                toIntSaturating (value["height"])};
     }
 
     double numberProperty (const juce::var& object, const juce::Identifier& key, double fallback)
@@ -91,7 +91,10 @@ namespace
     }
 } // namespace
 
-SettingsStore::SettingsStore (juce::File settingsFile) : file (std::move (settingsFile)) {}
+SettingsStore::SettingsStore (juce::File settingsFile)
+    : file (std::move (settingsFile))
+{
+}
 
 PersistentState SettingsStore::load() const
 {
@@ -158,8 +161,7 @@ juce::Rectangle<int> SettingsStore::recoverToDisplays (const SavedPlacement& pla
     return recoverToDisplays (placement, fallback, currentDisplays());
 }
 
-juce::Rectangle<int> SettingsStore::recoverToDisplays (const SavedPlacement& placement,
-                                                       juce::Rectangle<int> fallback,
+juce::Rectangle<int> SettingsStore::recoverToDisplays (const SavedPlacement& placement, juce::Rectangle<int> fallback,
                                                        const DisplayList& displays)
 {
     const auto r = placement.valid ? placement.bounds : fallback;
@@ -175,14 +177,15 @@ juce::Rectangle<int> SettingsStore::recoverToDisplays (const SavedPlacement& pla
     const auto x = r.getX() < user.getX() - w + minimumVisibleMargin
                        ? user.getX() - w + minimumVisibleMargin
                        : juce::jmin (r.getX(), user.getRight() - minimumVisibleMargin);
-    const auto y = r.getY() < user.getY() ? user.getY()
-                                          : juce::jmin (r.getY(), user.getBottom() - minimumVisibleMargin);
-    return { x, y, w, h };
+    const auto y =
+        r.getY() < user.getY() ? user.getY() : juce::jmin (r.getY(), user.getBottom() - minimumVisibleMargin);
+    return {x, y, w, h};
 }
 
 juce::String SettingsStore::fileNameFor (const juce::String& applicationId)
 {
-    return applicationId.retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.") + ".json";
+    return applicationId.retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.") +
+           ".json";
 }
 
 } // namespace ORVELA

@@ -30,8 +30,7 @@ public:
     /** The placement's rectangle (or the fallback when it is invalid) brought onto the current
         displays so that at least 32 pixels of it stay reachable. */
     static juce::Rectangle<int> recoverToDisplays (const SavedPlacement& placement, juce::Rectangle<int> fallback);
-    static juce::Rectangle<int> recoverToDisplays (const SavedPlacement& placement,
-                                                   juce::Rectangle<int> fallback,
+    static juce::Rectangle<int> recoverToDisplays (const SavedPlacement& placement, juce::Rectangle<int> fallback,
                                                    const DisplayList& displays);
 
     /** The settings file name of an application: its identifier, filtered, plus ".json". */

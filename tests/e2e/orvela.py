@@ -65,6 +65,7 @@ class Program:
             found = xdotool("search", "--onlyvisible", "--pid", str(self.process.pid))
             if found:
                 self.window = found.split()[0]
+                time.sleep(0.5)  # let the program finish handling its own start-up events
                 return self.window
             time.sleep(0.1)
         raise Failure("the window did not appear")
@@ -82,8 +83,18 @@ class Program:
             time.sleep(0.05)
         raise Failure(f"window geometry {self.geometry()} is not {tuple(expected)}")
 
+    def window_property(self, name):
+        # A short -len keeps xprop from printing whole icons as text art.
+        result = subprocess.run(["xprop", "-len", "8", "-id", self.window, name],
+                                capture_output=True, text=True, timeout=10)
+        return result.stdout
+
     def move_to(self, x, y):
+        """Moves the window from outside, as a window manager would, and gives the program
+        time to handle the move."""
         xdotool("windowmove", "--sync", self.window, str(x), str(y))
+        self.wait_for_geometry((x, y) + self.geometry()[2:])
+        time.sleep(0.5)
 
     def stop(self, sig=signal.SIGINT, timeout=15):
         self.process.send_signal(sig)

@@ -1,5 +1,6 @@
-"""First start of the real program: default place, settings written before the window shows,
-last placement saved when the program quits on SIGINT and on SIGTERM."""
+"""First start of the real program: default place, the application icon on the window, settings
+written before the window shows, last placement saved when the program quits on SIGINT and on
+SIGTERM."""
 
 import signal
 import sys
@@ -17,6 +18,10 @@ def scenario(executable):
             check(saved["visible"]["valid"], "the first save has no valid visible placement")
             check(bounds_of(saved["visible"]["bounds"]) == (100, 100, 500, 520),
                   f"saved at start: {saved['visible']['bounds']}")
+
+            icon = program.window_property("_NET_WM_ICON")[:300]
+            check("256 x 256" in icon or "256, 256" in icon,
+                  "the window carries no 256-pixel icon for the taskbar")
 
             program.move_to(300, 200)
             program.wait_for_geometry((300, 200, 500, 520))

@@ -12,7 +12,7 @@ namespace
     protected:
         test::TemporaryHome home;
         juce::File file = home.folder().getChildFile ("Core/local.orvela.timer.json");
-        SettingsStore store { file };
+        SettingsStore store{file};
 
         PersistentState loadText (const juce::String& text)
         {
@@ -37,7 +37,8 @@ TEST_F (SettingsStoreTest, UnusableFilesLoadAsDefaults)
     const PersistentState defaults;
     EXPECT_EQ (store.load(), defaults) << "missing file";
 
-    for (const auto* text : { "", "not json", "[1, 2]", "42", "\"text\"", "{\"settings\": 7}", "{}", "{\"settings\": [] }" })
+    for (const auto* text :
+         {"", "not json", "[1, 2]", "42", "\"text\"", "{\"settings\": 7}", "{}", "{\"settings\": [] }"})
         EXPECT_EQ (loadText (text), defaults) << text;
 
     file.deleteFile();
@@ -53,7 +54,9 @@ struct SettingsCase
     friend void PrintTo (const SettingsCase& c, std::ostream* os) { *os << c.settingsJson; }
 };
 
-class SettingsValuesTest : public SettingsStoreTest, public ::testing::WithParamInterface<SettingsCase> {};
+class SettingsValuesTest : public SettingsStoreTest, public ::testing::WithParamInterface<SettingsCase>
+{
+};
 
 TEST_P (SettingsValuesTest, LoadsAsExpected)
 {
@@ -66,25 +69,36 @@ TEST_P (SettingsValuesTest, LoadsAsExpected)
 INSTANTIATE_TEST_SUITE_P (
     Table, SettingsValuesTest,
     ::testing::Values (
-        SettingsCase { R"({"ghostScale": 0.05})", [] (Settings& s) { s.ghostScale = 0.1; } },
-        SettingsCase { R"({"ghostScale": 0.95})", [] (Settings& s) { s.ghostScale = 0.8; } },
-        SettingsCase { R"({"ghostScale": 0.3, "borderWidth": 4})", [] (Settings& s) { s.ghostScale = 0.3; s.borderWidth = 4.0; } },
-        SettingsCase { R"({"labelFontSize": 40})", [] (Settings& s) { s.labelFontSize = 28.0; } },
-        SettingsCase { R"({"labelFontSize": 1e400})", [] (Settings& s) { s.labelFontSize = 28.0; } },
-        SettingsCase { R"({"borderWidth": "3"})", [] (Settings&) {} },
-        SettingsCase { R"({"borderWidth": null, "ghostScale": true})", [] (Settings&) {} },
-        SettingsCase { R"({"borderEnabled": false, "labelEnabled": false})", [] (Settings& s) { s.labelEnabled = false; } },
-        SettingsCase { R"({"borderEnabled": false})", [] (Settings& s) { s.borderEnabled = false; } },
-        SettingsCase { R"({"pinned": 1, "darkTheme": "false"})", [] (Settings&) {} },
-        SettingsCase { R"({"pinned": true, "darkTheme": false, "animationEnabled": false})",
-                       [] (Settings& s) { s.pinned = true; s.darkTheme = false; s.animationEnabled = false; } },
-        SettingsCase { R"({"colorSaturation": 0.3, "colorBrightness": 7})", [] (Settings&) {} },
-        SettingsCase { R"({"baseColour": ""})", [] (Settings&) {} },
-        SettingsCase { R"({"baseColour": "ff0000"})", [] (Settings& s) { s.baseColour = juce::Colour (0x00ff0000u); } },
-        SettingsCase { R"({"baseColour": "#ff00ff"})", [] (Settings& s) { s.baseColour = juce::Colour (0x00ff00ffu); } },
-        SettingsCase { R"({"baseColour": "zz"})", [] (Settings& s) { s.baseColour = juce::Colour (0x00000000u); } },
-        SettingsCase { R"({"baseColour": "FFE659C7FF"})", [] (Settings&) {} },
-        SettingsCase { R"({"baseColour": 255})", [] (Settings& s) { s.baseColour = juce::Colour (0x00000255u); } }));
+        SettingsCase{R"({"ghostScale": 0.05})", [] (Settings& s) { s.ghostScale = 0.1; }},
+        SettingsCase{R"({"ghostScale": 0.95})", [] (Settings& s) { s.ghostScale = 0.8; }},
+        SettingsCase{R"({"ghostScale": 0.3, "borderWidth": 4})",
+                     [] (Settings& s)
+                     {
+                         s.ghostScale = 0.3;
+                         s.borderWidth = 4.0;
+                     }},
+        SettingsCase{R"({"labelFontSize": 40})", [] (Settings& s) { s.labelFontSize = 28.0; }},
+        SettingsCase{R"({"labelFontSize": 1e400})", [] (Settings& s) { s.labelFontSize = 28.0; }},
+        SettingsCase{R"({"borderWidth": "3"})", [] (Settings&) {}},
+        SettingsCase{R"({"borderWidth": null, "ghostScale": true})", [] (Settings&) {}},
+        SettingsCase{R"({"borderEnabled": false, "labelEnabled": false})",
+                     [] (Settings& s) { s.labelEnabled = false; }},
+        SettingsCase{R"({"borderEnabled": false})", [] (Settings& s) { s.borderEnabled = false; }},
+        SettingsCase{R"({"pinned": 1, "darkTheme": "false"})", [] (Settings&) {}},
+        SettingsCase{R"({"pinned": true, "darkTheme": false, "animationEnabled": false})",
+                     [] (Settings& s)
+                     {
+                         s.pinned = true;
+                         s.darkTheme = false;
+                         s.animationEnabled = false;
+                     }},
+        SettingsCase{R"({"colorSaturation": 0.3, "colorBrightness": 7})", [] (Settings&) {}},
+        SettingsCase{R"({"baseColour": ""})", [] (Settings&) {}},
+        SettingsCase{R"({"baseColour": "ff0000"})", [] (Settings& s) { s.baseColour = juce::Colour (0x00ff0000u); }},
+        SettingsCase{R"({"baseColour": "#ff00ff"})", [] (Settings& s) { s.baseColour = juce::Colour (0x00ff00ffu); }},
+        SettingsCase{R"({"baseColour": "zz"})", [] (Settings& s) { s.baseColour = juce::Colour (0x00000000u); }},
+        SettingsCase{R"({"baseColour": "FFE659C7FF"})", [] (Settings&) {}},
+        SettingsCase{R"({"baseColour": 255})", [] (Settings& s) { s.baseColour = juce::Colour (0x00000255u); }}));
 
 TEST_F (SettingsStoreTest, PlacementsAreReadWithTheirValidityRules)
 {
@@ -96,16 +110,20 @@ TEST_F (SettingsStoreTest, PlacementsAreReadWithTheirValidityRules)
     };
 
     const Case cases[] = {
-        { R"({"valid": true, "bounds": {"x": 5, "y": 6, "width": 300, "height": 200}, "displayScale": 2})", true, { 5, 6, 300, 200 } },
-        { R"({"valid": true, "bounds": {"x": 5, "y": 6, "width": 0, "height": 200}})", false, { 5, 6, 0, 200 } },
-        { R"({"valid": 1, "bounds": {"x": 5, "y": 6, "width": 30, "height": 20}})", true, { 5, 6, 30, 20 } },
-        { R"({"bounds": {"x": 5, "y": 6, "width": 30, "height": 20}})", false, { 5, 6, 30, 20 } },
-        { R"({"valid": true, "bounds": {"x": "7", "y": 6.9, "width": 30}})", false, { 7, 6, 30, 0 } },
-        { R"({"valid": true, "bounds": [1, 2, 3, 4]})", false, {} },
+        {R"({"valid": true, "bounds": {"x": 5, "y": 6, "width": 300, "height": 200}, "displayScale": 2})",
+         true,
+         {5, 6, 300, 200}},
+        {R"({"valid": true, "bounds": {"x": 5, "y": 6, "width": 0, "height": 200}})", false, {5, 6, 0, 200}},
+        {R"({"valid": 1, "bounds": {"x": 5, "y": 6, "width": 30, "height": 20}})", true, {5, 6, 30, 20}},
+        {R"({"bounds": {"x": 5, "y": 6, "width": 30, "height": 20}})", false, {5, 6, 30, 20}},
+        {R"({"valid": true, "bounds": {"x": "7", "y": 6.9, "width": 30}})", false, {7, 6, 30, 0}},
+        {R"({"valid": true, "bounds": [1, 2, 3, 4]})", false, {}},
         // Values outside the int range saturate instead of overflowing.
-        { R"({"valid": true, "bounds": {"x": -1e12, "y": 1e300, "width": 1e12, "height": 99999999999999999999999}})",
-          true, { std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), std::numeric_limits<int>::max() } },
-        { R"("not an object")", false, {} },
+        {R"({"valid": true, "bounds": {"x": -1e12, "y": 1e300, "width": 1e12, "height": 99999999999999999999999}})",
+         true,
+         {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+          std::numeric_limits<int>::max()}},
+        {R"("not an object")", false, {}},
     };
 
     for (const auto& c : cases)
@@ -120,7 +138,7 @@ TEST_F (SettingsStoreTest, PlacementsAreReadWithTheirValidityRules)
 
 TEST_F (SettingsStoreTest, SavesDefaultsExactly)
 {
-    store.save (PersistentState {});
+    store.save (PersistentState{});
     EXPECT_EQ (test::readText (file), juce::String (defaultFileText));
     EXPECT_FALSE (file.getSiblingFile (file.getFileName() + ".tmp").exists());
 }
@@ -135,8 +153,8 @@ TEST_F (SettingsStoreTest, SavesAndReloadsANonDefaultState)
     state.settings.colorSaturation = 0.3;
     state.settings.pinned = true;
     state.settings.baseColour = juce::Colour (0x0000abcdu);
-    state.visible = { { 120, 140, 500, 520 }, { 0, 0, 1920, 1080 }, 1.5, true };
-    state.ghost = { { -10, 5, 250, 260 }, { 0, 0, 1920, 1080 }, 1.0, true };
+    state.visible = {{120, 140, 500, 520}, {0, 0, 1920, 1080}, 1.5, true};
+    state.ghost = {{-10, 5, 250, 260}, {0, 0, 1920, 1080}, 1.0, true};
 
     store.save (state);
     const auto text = test::readText (file);
@@ -144,8 +162,10 @@ TEST_F (SettingsStoreTest, SavesAndReloadsANonDefaultState)
     EXPECT_TRUE (text.contains (R"("borderEnabled": true, "labelEnabled": false)")) << text;
     EXPECT_TRUE (text.contains (R"("colorSaturation": 1.0)")) << text;
     EXPECT_TRUE (text.contains (R"("baseColour": "abcd"})")) << text;
-    EXPECT_TRUE (text.contains (R"("visible": {"valid": true, "bounds": {"x": 120, "y": 140, "width": 500, "height": 520}, )"
-                                R"("displayBounds": {"x": 0, "y": 0, "width": 1920, "height": 1080}, "displayScale": 1.5})")) << text;
+    EXPECT_TRUE (
+        text.contains (R"("visible": {"valid": true, "bounds": {"x": 120, "y": 140, "width": 500, "height": 520}, )"
+                       R"("displayBounds": {"x": 0, "y": 0, "width": 1920, "height": 1080}, "displayScale": 1.5})"))
+        << text;
     EXPECT_FALSE (text.containsAnyOf ("\r\n"));
 
     auto expected = state;
@@ -157,7 +177,7 @@ TEST_F (SettingsStoreTest, SavingTwiceWritesTheSameBytes)
 {
     PersistentState state;
     state.settings.ghostScale = 0.1 + 0.2; // not exactly representable
-    state.visible = { { 1, 2, 3, 4 }, {}, 1.25, true };
+    state.visible = {{1, 2, 3, 4}, {}, 1.25, true};
 
     store.save (state);
     juce::MemoryBlock first;
@@ -170,7 +190,7 @@ TEST_F (SettingsStoreTest, SavingTwiceWritesTheSameBytes)
 
 TEST_F (SettingsStoreTest, SaveIntoAnUnwritableFolderIsSilentAndKeepsTheOldFile)
 {
-    store.save (PersistentState {});
+    store.save (PersistentState{});
     file.getParentDirectory().setReadOnly (true);
 
     PersistentState changed;
@@ -180,23 +200,23 @@ TEST_F (SettingsStoreTest, SaveIntoAnUnwritableFolderIsSilentAndKeepsTheOldFile)
     file.getParentDirectory().setReadOnly (false);
     if (::geteuid() != 0) // root ignores permissions
     {
-        EXPECT_EQ (store.load(), PersistentState {});
+        EXPECT_EQ (store.load(), PersistentState{});
     }
 }
 
 TEST_F (SettingsStoreTest, SaveWhereTheFolderCannotBeCreatedWritesNothing)
 {
     home.folder().getChildFile ("Core").replaceWithText ("a file where the folder should be");
-    store.save (PersistentState {});
+    store.save (PersistentState{});
     EXPECT_FALSE (file.exists());
 }
 
 TEST_F (SettingsStoreTest, AFolderInPlaceOfTheFileIsLeftAlone)
 {
     file.createDirectory();
-    store.save (PersistentState {});
+    store.save (PersistentState{});
     EXPECT_TRUE (file.isDirectory());
-    EXPECT_EQ (store.load(), PersistentState {});
+    EXPECT_EQ (store.load(), PersistentState{});
 }
 
 } // namespace ORVELA

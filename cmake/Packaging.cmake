@@ -1,0 +1,45 @@
+# Installation (program, launcher entry, icons, AppStream metainfo) and the Debian package.
+include(GNUInstallDirs)
+
+# PNG icons rendered from the one SVG at build time.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+set(ORVELA_ICON_PNGS)
+foreach(size 48 128 256)
+    set(png "${CMAKE_BINARY_DIR}/icons/${size}/${ORVELA_APP_ID}.png")
+    add_custom_command(OUTPUT "${png}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/icons/${size}"
+        COMMAND "${RSVG_CONVERT}" -w ${size} -h ${size} "${ORVELA_ICON_SVG}" -o "${png}"
+        DEPENDS "${ORVELA_ICON_SVG}"
+        VERBATIM)
+    list(APPEND ORVELA_ICON_PNGS "${png}")
+    install(FILES "${png}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
+endforeach()
+add_custom_target(orvela-icons ALL DEPENDS ${ORVELA_ICON_PNGS})
+
+configure_file(packaging/${ORVELA_APP_ID}.metainfo.xml "${CMAKE_BINARY_DIR}/${ORVELA_APP_ID}.metainfo.xml" @ONLY)
+
+install(TARGETS orvela-timer RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES packaging/${ORVELA_APP_ID}.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${ORVELA_ICON_SVG}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+install(FILES "${CMAKE_BINARY_DIR}/${ORVELA_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME orvela-timer)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "ORVELA")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Countdown timer that fades into a ghost outline when not in use")
+set(CPACK_PACKAGE_DESCRIPTION "ORVELA Timer is a small countdown timer in one borderless, always-on-top \
+window. When the pointer leaves, the window shrinks into a translucent ghost outline and grows back \
+when the pointer rests on it.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY orvela-timer)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "ORVELA Timer developers <timer@orvela.local>")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# JUCE opens the X11 libraries at run time, so the binary's links do not show them; it also
+# needs at least one font.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxrandr2, libxinerama1, libxcursor1, fonts-dejavu-core | fonts-freefont-ttf | fonts-liberation2")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/package")
+include(CPack)
