@@ -47,7 +47,11 @@ GhostRegistry::GhostRegistry (juce::String owner, juce::File ghostOccupancyFile,
     , ghostLock (StatePaths::ghostOccupancyLockName, environment.lockFolder)
     , visibleLock (StatePaths::visibleOccupancyLockName, environment.lockFolder)
 {
-    jassert (environment.clock != nullptr);
+    if (environment.clock == nullptr)
+        environment.clock = &SystemClock::instance();
+
+    if (! environment.processExists)
+        environment.processExists = ORVELA::processExists;
 }
 
 GhostRegistry::~GhostRegistry() { releaseAll(); }
