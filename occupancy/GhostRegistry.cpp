@@ -1,0 +1,381 @@
+#include "occupancy/GhostRegistry.h"
+
+#include "app/StatePaths.h"
+#include "persistence/JsonFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace ORVELA
+{
+namespace
+{
+    OccupancyKind visibleKind (bool pinned) { return pinned ? OccupancyKind::pinned : OccupancyKind::visible; }
+
+    /** Older than the staleness limit, or dated beyond it in the future (the clock stepped back,
+        or the file holds nonsense): such an entry would otherwise stay fresh for as long. */
+    bool isOutdated (const OccupancyEntry& entry, double now)
+    {
+        return ! (std::abs (now - entry.updatedAt) <= GhostRegistry::staleAfterSeconds);
+    }
+
+    bool contains (juce::Rectangle<int> r, juce::Point<int> p)
+    {
+        return r.getX() <= p.x && (juce::int64) p.x < (juce::int64) r.getX() + r.getWidth() && r.getY() <= p.y &&
+               (juce::int64) p.y < (juce::int64) r.getY() + r.getHeight();
+    }
+
+    /** Whether candidate lies above current among overlapping ghosts: a greater order, or an
+        order within the tie tolerance and an owner text greater byte by byte. */
+    bool liesAbove (const OccupancyEntry& candidate, const OccupancyEntry& current)
+    {
+        if (candidate.order > current.order)
+            return true;
+
+        return std::abs (candidate.order - current.order) <= GhostRegistry::orderTieTolerance &&
+               std::strcmp (candidate.owner.toRawUTF8(), current.owner.toRawUTF8()) > 0;
+    }
+} // namespace
+
+GhostRegistry::GhostRegistry (juce::String owner, juce::File ghostOccupancyFile, juce::File visibleOccupancyFile,
+                              RegistryEnvironment env)
+    : ownerId (std::move (owner))
+    , ghostFile (std::move (ghostOccupancyFile))
+    , visibleFile (std::move (visibleOccupancyFile))
+    , environment (std::move (env))
+    , ghostLock (StatePaths::ghostOccupancyLockName, environment.lockFolder)
+    , visibleLock (StatePaths::visibleOccupancyLockName, environment.lockFolder)
+{
+    jassert (environment.clock != nullptr);
+}
+
+GhostRegistry::~GhostRegistry() { releaseAll(); }
+
+juce::String GhostRegistry::makeOwnerId (const juce::String& applicationId)
+{
+    return applicationId + "-" + juce::Uuid().toString();
+}
+
+//==============================================================================
+std::vector<OccupancyEntry> GhostRegistry::readEntries (const juce::File& file) const
+{
+    if (file.getFullPathName().isEmpty())
+        return {};
+
+    return occupancyEntriesFromVar (readJsonFile (file));
+}
+
+bool GhostRegistry::writeEntries (const juce::File& file, const std::vector<OccupancyEntry>& entries) const
+{
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+
+    const auto temporary = file.getSiblingFile (file.getFileName() + ".tmp-" + juce::Uuid().toString());
+
+    if (writeJsonFileAtomically (file, temporary, occupancyEntriesToVar (entries)))
+        return true;
+
+    // Every write has its own sibling; left behind, they would pile up with each failed tick.
+    temporary.deleteFile();
+    return false;
+}
+
+void GhostRegistry::dropStaleEntries (std::vector<OccupancyEntry>& entries, double now) const
+{
+    entries.erase (
+        std::remove_if (entries.begin(), entries.end(), [now] (const auto& e) { return isOutdated (e, now); }),
+        entries.end());
+}
+
+void GhostRegistry::removeDeadVisibleEntries (std::vector<OccupancyEntry>& entries, double now) const
+{
+    const auto isDead = [this, now] (const OccupancyEntry& entry)
+    {
+        if (! isOutdated (entry, now))
+            return false;
+
+        // Ids no process can have are never handed to the liveness test.
+        return ! isPlausibleProcessId (entry.pid) || ! environment.processExists (entry.pid);
+    };
+
+    entries.erase (std::remove_if (entries.begin(), entries.end(), isDead), entries.end());
+}
+
+void GhostRegistry::releaseFromFile (const juce::File& file, NamedLock& lock, bool isVisibleFile)
+{
+    const NamedLock::ScopedHold hold (lock);
+
+    if (! hold.isLocked())
+        return;
+
+    const auto time = now();
+    auto entries = readEntries (file);
+
+    if (isVisibleFile)
+        removeDeadVisibleEntries (entries, time);
+    else
+        dropStaleEntries (entries, time);
+
+    entries.erase (std::remove_if (entries.begin(), entries.end(), [this] (const auto& e) { return isMine (e); }),
+                   entries.end());
+    writeEntries (file, entries);
+}
+
+void GhostRegistry::releaseAll()
+{
+    releaseFromFile (visibleFile, visibleLock, true);
+    releaseFromFile (ghostFile, ghostLock, false);
+    resetLastWriteTimes();
+}
+
+void GhostRegistry::resetLastWriteTimes() noexcept
+{
+    lastGhostWrite = 0.0;
+    lastVisibleWrite = 0.0;
+}
+
+//==============================================================================
+bool GhostRegistry::writeVisibleClaim (juce::Rectangle<int> bounds, bool pinned, bool exclusive)
+{
+    const NamedLock::ScopedHold hold (visibleLock);
+
+    if (! hold.isLocked())
+        return false;
+
+    const auto time = now();
+    auto entries = readEntries (visibleFile);
+    removeDeadVisibleEntries (entries, time);
+
+    const auto blocksMe = [this] (const OccupancyEntry& e) { return e.kind == OccupancyKind::visible && ! isMine (e); };
+
+    if (exclusive && std::any_of (entries.begin(), entries.end(), blocksMe))
+        return false;
+
+    replaceMine (entries, newEntry (bounds, visibleKind (pinned), time));
+
+    if (! writeEntries (visibleFile, entries))
+        return false;
+
+    lastVisibleWrite = time;
+    return true;
+}
+
+void GhostRegistry::claimVisible (juce::Rectangle<int> bounds, bool pinned)
+{
+    writeVisibleClaim (bounds, pinned, false);
+
+    const NamedLock::ScopedHold hold (ghostLock);
+
+    if (! hold.isLocked())
+        return;
+
+    const auto time = now();
+    auto entries = readEntries (ghostFile);
+    dropStaleEntries (entries, time);
+    replaceMine (entries, newEntry (bounds, visibleKind (pinned), time));
+    writeEntries (ghostFile, entries);
+    lastGhostWrite = time;
+}
+
+bool GhostRegistry::claimVisibleFromHover (juce::Rectangle<int> bounds)
+{
+    if (! writeVisibleClaim (bounds, false, true))
+        return false;
+
+    const NamedLock::ScopedHold hold (ghostLock);
+
+    if (hold.isLocked())
+    {
+        const auto time = now();
+        auto entries = readEntries (ghostFile);
+        dropStaleEntries (entries, time);
+        replaceMine (entries, newEntry (bounds, OccupancyKind::visible, time));
+        writeEntries (ghostFile, entries);
+        lastGhostWrite = time;
+    }
+
+    return true;
+}
+
+void GhostRegistry::heartbeat (juce::Rectangle<int> bounds, OccupancyKind kind)
+{
+    const auto start = now();
+
+    if (kind != OccupancyKind::ghost && start - lastVisibleWrite >= heartbeatIntervalSeconds)
+        writeVisibleClaim (bounds, kind == OccupancyKind::pinned, false);
+
+    if (start - lastGhostWrite < heartbeatIntervalSeconds)
+        return;
+
+    const NamedLock::ScopedHold hold (ghostLock);
+
+    if (! hold.isLocked())
+        return;
+
+    const auto time = now();
+    auto entries = readEntries (ghostFile);
+    dropStaleEntries (entries, time);
+    auto foundMine = false;
+
+    for (auto& entry : entries)
+    {
+        if (isMine (entry))
+        {
+            entry.bounds = bounds;
+            entry.updatedAt = time;
+            entry.kind = kind;
+            entry.pid = environment.processId;
+            foundMine = true;
+        }
+    }
+
+    if (! foundMine)
+        entries.push_back (newEntry (bounds, kind, time));
+
+    writeEntries (ghostFile, entries);
+    lastGhostWrite = time;
+}
+
+ResolvedPlacement GhostRegistry::reflowGhost (juce::Rectangle<int> current, juce::Rectangle<int> area)
+{
+    const NamedLock::ScopedHold hold (ghostLock);
+
+    if (! hold.isLocked())
+        return {current, false, false};
+
+    const auto time = now();
+    auto entries = readEntries (ghostFile);
+    dropStaleEntries (entries, time);
+
+    std::vector<juce::Rectangle<int>> occupied;
+    occupied.reserve (entries.size());
+
+    for (const auto& entry : entries)
+        if (! isMine (entry))
+            occupied.push_back (entry.bounds);
+
+    const auto result = CollisionResolver::nearestAvailable (current, occupied, area, clearance);
+    const auto mine = std::find_if (entries.begin(), entries.end(), [this] (const auto& e) { return isMine (e); });
+
+    if (mine != entries.end())
+    {
+        mine->bounds = result.bounds;
+        mine->updatedAt = time;
+        mine->kind = OccupancyKind::ghost;
+        mine->pid = environment.processId;
+    }
+    else
+    {
+        entries.push_back (newEntry (result.bounds, OccupancyKind::ghost, time));
+    }
+
+    writeEntries (ghostFile, entries);
+    lastGhostWrite = time;
+    return result;
+}
+
+bool GhostRegistry::mayBeginHoverAt (juce::Point<int> pointer)
+{
+    {
+        const NamedLock::ScopedHold hold (visibleLock);
+
+        if (! hold.isLocked())
+            return false;
+
+        auto claims = readEntries (visibleFile);
+        removeDeadVisibleEntries (claims, now());
+
+        if (! writeEntries (visibleFile, claims))
+            return false;
+
+        const auto blocksMe = [this] (const OccupancyEntry& e)
+        { return e.kind == OccupancyKind::visible && ! isMine (e); };
+
+        if (std::any_of (claims.begin(), claims.end(), blocksMe))
+            return false;
+    }
+
+    const NamedLock::ScopedHold hold (ghostLock);
+
+    if (! hold.isLocked())
+        return false;
+
+    const auto time = now();
+    auto entries = readEntries (ghostFile);
+    dropStaleEntries (entries, time);
+    auto foundMine = false;
+
+    for (auto& entry : entries)
+    {
+        if (isMine (entry))
+        {
+            entry.updatedAt = time;
+            foundMine = true;
+        }
+    }
+
+    if (foundMine)
+        lastGhostWrite = time;
+
+    if (! writeEntries (ghostFile, entries))
+        return false;
+
+    return isTopmostGhostAt (entries, pointer);
+}
+
+GhostPlacement GhostRegistry::placeGhost (juce::Rectangle<int> naturalGhostBounds, juce::Rectangle<int> area)
+{
+    const NamedLock::ScopedHold hold (ghostLock);
+
+    if (! hold.isLocked())
+        return {false, {naturalGhostBounds, false, false}};
+
+    const auto time = now();
+    auto entries = readEntries (ghostFile);
+    dropStaleEntries (entries, time);
+
+    std::vector<juce::Rectangle<int>> occupied;
+    occupied.reserve (entries.size());
+
+    for (const auto& entry : entries)
+        if (! isMine (entry))
+            occupied.push_back (entry.bounds);
+
+    const auto result = CollisionResolver::nearestAvailable (naturalGhostBounds, occupied, area, clearance);
+    replaceMine (entries, newEntry (result.bounds, OccupancyKind::ghost, time));
+    writeEntries (ghostFile, entries);
+    lastGhostWrite = time;
+    return {true, result};
+}
+
+//==============================================================================
+double GhostRegistry::now() const { return environment.clock->wallClockSeconds(); }
+
+bool GhostRegistry::isMine (const OccupancyEntry& entry) const { return entry.owner == ownerId; }
+
+OccupancyEntry GhostRegistry::newEntry (juce::Rectangle<int> bounds, OccupancyKind kind, double time) const
+{
+    return {ownerId, bounds, time, time, kind, environment.processId};
+}
+
+void GhostRegistry::replaceMine (std::vector<OccupancyEntry>& entries, const OccupancyEntry& entry) const
+{
+    entries.erase (std::remove_if (entries.begin(), entries.end(), [this] (const auto& e) { return isMine (e); }),
+                   entries.end());
+    entries.push_back (entry);
+}
+
+bool GhostRegistry::isTopmostGhostAt (const std::vector<OccupancyEntry>& entries, juce::Point<int> pointer) const
+{
+    const OccupancyEntry* topmost = nullptr;
+
+    for (const auto& entry : entries)
+        if (entry.kind == OccupancyKind::ghost && contains (entry.bounds, pointer))
+            if (topmost == nullptr || liesAbove (entry, *topmost))
+                topmost = &entry;
+
+    return topmost == nullptr || isMine (*topmost);
+}
+
+} // namespace ORVELA

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace ORVELA
+{
+
+/** Answers whether a process id (as read from a shared file) belongs to a running process. */
+using ProcessLiveness = std::function<bool (juce::int64 pid)>;
+
+/** The id of this process. */
+juce::int64 currentProcessId();
+
+/** True when pid fits the platform's process id type, is above 0, and the signal-0 test
+    succeeds or fails only for lack of permission (another user's process is alive). */
+bool processExists (juce::int64 pid);
+
+/** True when pid is a number a liveness test may be asked about: above 0 and within the
+    platform's process id type. Other ids belong to no process. */
+bool isPlausibleProcessId (juce::int64 pid);
+
+} // namespace ORVELA
