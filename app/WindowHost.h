@@ -40,11 +40,8 @@ public:
     /** Shows one animation frame: image drawn with snapshotOpacity (nothing for a null image)
         and the ghost border with its alpha multiplied by borderOpacity. The image is shared,
         not copied. */
-    virtual void presentTransition (const juce::Image& image,
-                                    float snapshotOpacity,
-                                    float borderOpacity,
-                                    const Settings& settings,
-                                    const juce::String& label) = 0;
+    virtual void presentTransition (const juce::Image& image, float snapshotOpacity, float borderOpacity,
+                                    const Settings& settings, const juce::String& label) = 0;
 
     /** Shows the ghost face: full border and label, no snapshot. */
     virtual void presentGhost (const Settings& settings, const juce::String& label) = 0;

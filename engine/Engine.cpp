@@ -18,10 +18,7 @@ namespace
         return registryEnvironment;
     }
 
-    bool realtimeShiftIsHeld()
-    {
-        return juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown();
-    }
+    bool realtimeShiftIsHeld() { return juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown(); }
 } // namespace
 
 //==============================================================================
@@ -30,19 +27,14 @@ Engine::Engine (WindowHost& hostToUse, ApplicationDescriptor descriptorToUse, En
     , descriptor (std::move (descriptorToUse))
     , environment (std::move (environmentToUse))
     , store (environment.paths.settingsFile (descriptor.applicationId))
-    , registry (GhostRegistry::makeOwnerId (descriptor.applicationId),
-                environment.paths.ghostOccupancyFile(),
-                environment.paths.visibleOccupancyFile(),
-                registryEnvironmentFor (environment))
+    , registry (GhostRegistry::makeOwnerId (descriptor.applicationId), environment.paths.ghostOccupancyFile(),
+                environment.paths.visibleOccupancyFile(), registryEnvironmentFor (environment))
     , globalGhostFile (environment.paths.globalGhostCommandFile())
     , globalGhostLock (StatePaths::globalGhostLockName, environment.lockFolder)
 {
 }
 
-Engine::~Engine()
-{
-    shutdown();
-}
+Engine::~Engine() { shutdown(); }
 
 //==============================================================================
 void Engine::startUp()
@@ -73,16 +65,11 @@ void Engine::applyWindowBounds (juce::Rectangle<int> r)
     host.setWindowBounds (r);
 }
 
-double Engine::readGlobalGhostCommand() const
-{
-    return GlobalGhostCommand::read (globalGhostFile);
-}
+double Engine::readGlobalGhostCommand() const { return GlobalGhostCommand::read (globalGhostFile); }
 
 juce::Rectangle<int> Engine::naturalGhostFor (juce::Rectangle<int> visible) const
 {
-    return GhostGeometry::naturalGhost (visible,
-                                        persistentState.settings.ghostScale,
-                                        descriptor.minimumGhostWidth,
+    return GhostGeometry::naturalGhost (visible, persistentState.settings.ghostScale, descriptor.minimumGhostWidth,
                                         descriptor.minimumGhostHeight);
 }
 
@@ -173,14 +160,25 @@ void Engine::tickState (double time)
 {
     switch (state)
     {
-        case EngineState::Visible: tickVisible (time); break;
-        case EngineState::LeavePending: tickLeavePending (time); break;
-        case EngineState::Ghost: tickGhost (time); break;
-        case EngineState::HoverPending: tickHoverPending (time); break;
+        case EngineState::Visible:
+            tickVisible (time);
+            break;
+        case EngineState::LeavePending:
+            tickLeavePending (time);
+            break;
+        case EngineState::Ghost:
+            tickGhost (time);
+            break;
+        case EngineState::HoverPending:
+            tickHoverPending (time);
+            break;
         case EngineState::GhostTransition:
         case EngineState::VisibleTransition:
-        case EngineState::Settling: animationFrame (time); break;
-        case EngineState::ShutDown: break;
+        case EngineState::Settling:
+            animationFrame (time);
+            break;
+        case EngineState::ShutDown:
+            break;
     }
 }
 
@@ -294,7 +292,8 @@ void Engine::pointerEntered (juce::Point<int> screenPosition)
             break;
 
         case EngineState::VisibleTransition:
-        case EngineState::ShutDown: break;
+        case EngineState::ShutDown:
+            break;
     }
 }
 
@@ -395,7 +394,8 @@ void Engine::requestGhost()
         case EngineState::Ghost:
         case EngineState::ShutDown:
         case EngineState::GhostTransition: // already on its way to the ghost
-        case EngineState::Settling: return;
+        case EngineState::Settling:
+            return;
 
         case EngineState::HoverPending:
             // Already a ghost: abandon the hover, and let only a new pointer move bring it back.
@@ -414,7 +414,8 @@ void Engine::requestGhost()
             break;
 
         case EngineState::LeavePending:
-        case EngineState::VisibleTransition: break;
+        case EngineState::VisibleTransition:
+            break;
     }
 
     startGhostTransition();
@@ -528,15 +529,9 @@ void Engine::shutdown()
 }
 
 //==============================================================================
-double Engine::now() const
-{
-    return environment.clock->millisecondCounter();
-}
+double Engine::now() const { return environment.clock->millisecondCounter(); }
 
-bool Engine::isShiftHeld() const
-{
-    return environment.shiftIsHeld ? environment.shiftIsHeld() : realtimeShiftIsHeld();
-}
+bool Engine::isShiftHeld() const { return environment.shiftIsHeld ? environment.shiftIsHeld() : realtimeShiftIsHeld(); }
 
 void Engine::beginLeaveDelay (double time)
 {
@@ -584,14 +579,8 @@ void Engine::sendVisibleHeartbeat()
                         persistentState.settings.pinned ? OccupancyKind::pinned : OccupancyKind::visible);
 }
 
-void Engine::sendGhostHeartbeat()
-{
-    registry.heartbeat (host.windowBounds(), OccupancyKind::ghost);
-}
+void Engine::sendGhostHeartbeat() { registry.heartbeat (host.windowBounds(), OccupancyKind::ghost); }
 
-void Engine::claimVisiblePlace()
-{
-    registry.claimVisible (visibleBounds, persistentState.settings.pinned);
-}
+void Engine::claimVisiblePlace() { registry.claimVisible (visibleBounds, persistentState.settings.pinned); }
 
 } // namespace ORVELA

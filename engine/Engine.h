@@ -209,9 +209,7 @@ private:
     void animationFrame (double time);
     void finishAnimation();
     void claimGhostPlace (juce::Rectangle<int> area);
-    void beginAnimation (EngineState animationState,
-                         juce::Rectangle<int> from,
-                         juce::Rectangle<int> to,
+    void beginAnimation (EngineState animationState, juce::Rectangle<int> from, juce::Rectangle<int> to,
                          double duration);
 
     //==============================================================================

@@ -21,14 +21,22 @@ inline const char* engineStateName (EngineState state)
 {
     switch (state)
     {
-        case EngineState::Visible: return "Visible";
-        case EngineState::LeavePending: return "LeavePending";
-        case EngineState::GhostTransition: return "GhostTransition";
-        case EngineState::Ghost: return "Ghost";
-        case EngineState::HoverPending: return "HoverPending";
-        case EngineState::VisibleTransition: return "VisibleTransition";
-        case EngineState::Settling: return "Settling";
-        case EngineState::ShutDown: return "ShutDown";
+        case EngineState::Visible:
+            return "Visible";
+        case EngineState::LeavePending:
+            return "LeavePending";
+        case EngineState::GhostTransition:
+            return "GhostTransition";
+        case EngineState::Ghost:
+            return "Ghost";
+        case EngineState::HoverPending:
+            return "HoverPending";
+        case EngineState::VisibleTransition:
+            return "VisibleTransition";
+        case EngineState::Settling:
+            return "Settling";
+        case EngineState::ShutDown:
+            return "ShutDown";
     }
 
     return "?";

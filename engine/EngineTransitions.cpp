@@ -188,9 +188,7 @@ void Engine::alignGhostToVisibleCentre()
 }
 
 //==============================================================================
-void Engine::beginAnimation (EngineState animationState,
-                             juce::Rectangle<int> from,
-                             juce::Rectangle<int> to,
+void Engine::beginAnimation (EngineState animationState, juce::Rectangle<int> from, juce::Rectangle<int> to,
                              double duration)
 {
     state = animationState;

@@ -7,10 +7,7 @@ namespace ORVELA::GhostGeometry
 {
 namespace
 {
-    double lerp (double from, double to, double amount)
-    {
-        return from + amount * (to - from);
-    }
+    double lerp (double from, double to, double amount) { return from + amount * (to - from); }
 
     int lerpRounded (int from, int to, double amount)
     {
@@ -36,7 +33,7 @@ int roundHalfToEven (double x)
 juce::Rectangle<int> centredOn (juce::Rectangle<int> r, int width, int height)
 {
     // Integer division truncates toward zero, which is the centring rule.
-    return { r.getX() + r.getWidth() / 2 - width / 2, r.getY() + r.getHeight() / 2 - height / 2, width, height };
+    return {r.getX() + r.getWidth() / 2 - width / 2, r.getY() + r.getHeight() / 2 - height / 2, width, height};
 }
 
 juce::Rectangle<int> naturalGhost (juce::Rectangle<int> v, double ghostScale, int minimumWidth, int minimumHeight)
@@ -58,15 +55,9 @@ juce::Rectangle<int> shrinkStart (juce::Rectangle<int> r)
     return centredOn (r, roundHalfToEven (r.getWidth() * 0.96), roundHalfToEven (r.getHeight() * 0.96));
 }
 
-double shrinkEase (double t)
-{
-    return t * t * t * t * (5.0 - 4.0 * t);
-}
+double shrinkEase (double t) { return t * t * t * t * (5.0 - 4.0 * t); }
 
-double smoothstep (double t)
-{
-    return t * t * (3.0 - 2.0 * t);
-}
+double smoothstep (double t) { return t * t * (3.0 - 2.0 * t); }
 
 juce::Rectangle<int> shrinkFrame (juce::Rectangle<int> from, juce::Rectangle<int> to, double eased)
 {
@@ -77,10 +68,8 @@ juce::Rectangle<int> shrinkFrame (juce::Rectangle<int> from, juce::Rectangle<int
 
 juce::Rectangle<int> slideFrame (juce::Rectangle<int> from, juce::Rectangle<int> to, double eased)
 {
-    return { lerpRounded (from.getX(), to.getX(), eased),
-             lerpRounded (from.getY(), to.getY(), eased),
-             lerpRounded (from.getWidth(), to.getWidth(), eased),
-             lerpRounded (from.getHeight(), to.getHeight(), eased) };
+    return {lerpRounded (from.getX(), to.getX(), eased), lerpRounded (from.getY(), to.getY(), eased),
+            lerpRounded (from.getWidth(), to.getWidth(), eased), lerpRounded (from.getHeight(), to.getHeight(), eased)};
 }
 
 } // namespace ORVELA::GhostGeometry

@@ -4,21 +4,15 @@ namespace ORVELA::test
 {
 namespace
 {
-    juce::String opacity (float value)
-    {
-        return juce::String (value, 2);
-    }
+    juce::String opacity (float value) { return juce::String (value, 2); }
 
-    bool isQuery (const juce::String& call)
-    {
-        return call.startsWith ("windowBounds") || call.startsWith ("pointer");
-    }
+    bool isQuery (const juce::String& call) { return call.startsWith ("windowBounds") || call.startsWith ("pointer"); }
 } // namespace
 
 juce::String describe (juce::Rectangle<int> r)
 {
-    return juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
-           + juce::String (r.getHeight());
+    return juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " " +
+           juce::String (r.getHeight());
 }
 
 //==============================================================================
@@ -51,29 +45,17 @@ juce::Image FakeWindowHost::captureWindowSnapshot()
     return juce::Image (juce::Image::ARGB, 4, 4, true);
 }
 
-void FakeWindowHost::presentApplication (const Settings&)
-{
-    calls.push_back ("presentApplication");
-}
+void FakeWindowHost::presentApplication (const Settings&) { calls.push_back ("presentApplication"); }
 
-void FakeWindowHost::presentSettings (const Settings&)
-{
-    calls.push_back ("presentSettings");
-}
+void FakeWindowHost::presentSettings (const Settings&) { calls.push_back ("presentSettings"); }
 
-void FakeWindowHost::presentPalette (const Settings&)
-{
-    calls.push_back ("presentPalette");
-}
+void FakeWindowHost::presentPalette (const Settings&) { calls.push_back ("presentPalette"); }
 
-void FakeWindowHost::presentTransition (const juce::Image& image,
-                                        float snapshotOpacity,
-                                        float borderOpacity,
-                                        const Settings&,
-                                        const juce::String& label)
+void FakeWindowHost::presentTransition (const juce::Image& image, float snapshotOpacity, float borderOpacity,
+                                        const Settings&, const juce::String& label)
 {
-    calls.push_back ("presentTransition " + juce::String (image.isValid() ? "image " : "null ")
-                     + opacity (snapshotOpacity) + " " + opacity (borderOpacity) + " " + label);
+    calls.push_back ("presentTransition " + juce::String (image.isValid() ? "image " : "null ") +
+                     opacity (snapshotOpacity) + " " + opacity (borderOpacity) + " " + label);
 }
 
 void FakeWindowHost::presentGhost (const Settings&, const juce::String& label)
@@ -228,14 +210,29 @@ void EngineTest::driveTo (EngineState state)
 {
     switch (state)
     {
-        case EngineState::Visible: break;
-        case EngineState::LeavePending: driveToLeavePending(); break;
-        case EngineState::GhostTransition: driveToGhostTransition(); break;
-        case EngineState::Ghost: driveToGhost(); break;
-        case EngineState::HoverPending: driveToHoverPending(); break;
-        case EngineState::VisibleTransition: driveToVisibleTransition(); break;
-        case EngineState::Settling: driveToSettling(); break;
-        case EngineState::ShutDown: engine->shutdown(); break;
+        case EngineState::Visible:
+            break;
+        case EngineState::LeavePending:
+            driveToLeavePending();
+            break;
+        case EngineState::GhostTransition:
+            driveToGhostTransition();
+            break;
+        case EngineState::Ghost:
+            driveToGhost();
+            break;
+        case EngineState::HoverPending:
+            driveToHoverPending();
+            break;
+        case EngineState::VisibleTransition:
+            driveToVisibleTransition();
+            break;
+        case EngineState::Settling:
+            driveToSettling();
+            break;
+        case EngineState::ShutDown:
+            engine->shutdown();
+            break;
     }
 
     host.clear();
@@ -246,10 +243,8 @@ void EngineTest::occupyWithOtherWindow (juce::Rectangle<int> r, bool pinned)
     const auto paths = StatePaths::forCurrentUser();
     RegistryEnvironment environment;
     environment.clock = &clock;
-    otherWindow = std::make_unique<GhostRegistry> ("local.orvela.other-window",
-                                                   paths.ghostOccupancyFile(),
-                                                   paths.visibleOccupancyFile(),
-                                                   environment);
+    otherWindow = std::make_unique<GhostRegistry> ("local.orvela.other-window", paths.ghostOccupancyFile(),
+                                                   paths.visibleOccupancyFile(), environment);
     otherWindow->claimVisible (r, pinned);
 }
 

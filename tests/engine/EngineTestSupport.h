@@ -25,10 +25,7 @@ public:
     void presentApplication (const Settings&) override;
     void presentSettings (const Settings&) override;
     void presentPalette (const Settings&) override;
-    void presentTransition (const juce::Image& image,
-                            float snapshotOpacity,
-                            float borderOpacity,
-                            const Settings&,
+    void presentTransition (const juce::Image& image, float snapshotOpacity, float borderOpacity, const Settings&,
                             const juce::String& label) override;
     void presentGhost (const Settings&, const juce::String& label) override;
     void setWindowResizable (bool resizable) override;
@@ -46,7 +43,7 @@ public:
 
     Engine* engine = nullptr;
     juce::Rectangle<int> bounds;
-    juce::Point<int> pointer { 5, 5 };
+    juce::Point<int> pointer{5, 5};
     bool inside = false;
     int unguardedBoundsChanges = 0;
 
@@ -97,13 +94,13 @@ public:
     ManualClock clock;
     FakeWindowHost host;
     bool shift = false;
-    DisplayList displays { { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1080 }, 1.0 } };
+    DisplayList displays{{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 1.0}};
     std::unique_ptr<Engine> engine;
     std::unique_ptr<GhostRegistry> otherWindow;
 
-    const juce::Rectangle<int> defaultBounds { 100, 100, 500, 520 };
-    const juce::Rectangle<int> naturalGhost { 225, 230, 250, 260 };
-    const juce::Rectangle<int> shrinkStart { 110, 111, 480, 499 };
+    const juce::Rectangle<int> defaultBounds{100, 100, 500, 520};
+    const juce::Rectangle<int> naturalGhost{225, 230, 250, 260};
+    const juce::Rectangle<int> shrinkStart{110, 111, 480, 499};
 };
 
 juce::String describe (juce::Rectangle<int> r);

@@ -11,9 +11,9 @@ namespace
 
     TEST (GhostGeometry, RoundsHalvesToEven)
     {
-        const std::pair<double, int> cases[] = { { 0.5, 0 },   { 1.5, 2 },   { 2.5, 2 },  { 2.4999, 2 },
-                                                 { 2.5001, 3 }, { -0.5, 0 }, { -1.5, -2 }, { -2.6, -3 },
-                                                 { 1e12, std::numeric_limits<int>::max() } };
+        const std::pair<double, int> cases[] = {{0.5, 0},    {1.5, 2},    {2.5, 2},
+                                                {2.4999, 2}, {2.5001, 3}, {-0.5, 0},
+                                                {-1.5, -2},  {-2.6, -3},  {1e12, std::numeric_limits<int>::max()}};
 
         for (const auto& [value, expected] : cases)
             EXPECT_EQ (roundHalfToEven (value), expected) << value;
@@ -30,13 +30,13 @@ namespace
         };
 
         const Case cases[] = {
-            { { 100, 100, 500, 520 }, 0.5, 64, 48, { 225, 230, 250, 260 } },
-            { { 0, 0, 100, 80 }, 0.1, 64, 48, { 18, 15, 64, 51 } }, // scale 0.64 from the minimum width
-            { { 0, 0, 30, 20 }, 0.5, 64, 48, { -21, -14, 72, 48 } }, // larger than the window itself
-            { { 0, 0, 1, 1 }, 0.1, 0, 0, { 0, 0, 1, 1 } },           // minimum raised to 1
-            { { 10, 10, 0, 80 }, 0.5, 64, 48, {} },
-            { { 10, 10, 80, -1 }, 0.5, 64, 48, {} },
-            { { -101, -101, 201, 201 }, 0.5, 64, 48, { -51, -51, 100, 100 } }, // 100.5 rounds to 100
+            {{100, 100, 500, 520}, 0.5, 64, 48, {225, 230, 250, 260}},
+            {{0, 0, 100, 80}, 0.1, 64, 48, {18, 15, 64, 51}},  // scale 0.64 from the minimum width
+            {{0, 0, 30, 20}, 0.5, 64, 48, {-21, -14, 72, 48}}, // larger than the window itself
+            {{0, 0, 1, 1}, 0.1, 0, 0, {0, 0, 1, 1}},           // minimum raised to 1
+            {{10, 10, 0, 80}, 0.5, 64, 48, {}},
+            {{10, 10, 80, -1}, 0.5, 64, 48, {}},
+            {{-101, -101, 201, 201}, 0.5, 64, 48, {-51, -51, 100, 100}}, // 100.5 rounds to 100
         };
 
         for (const auto& c : cases)
@@ -46,7 +46,7 @@ namespace
 
     TEST (GhostGeometry, ShrinkStartsAt96PercentAboutTheCentre)
     {
-        EXPECT_EQ (shrinkStart ({ 100, 100, 500, 520 }), Rect (110, 111, 480, 499));
+        EXPECT_EQ (shrinkStart ({100, 100, 500, 520}), Rect (110, 111, 480, 499));
     }
 
     TEST (GhostGeometry, EasingsRunFromZeroToOne)
@@ -61,8 +61,8 @@ namespace
 
     TEST (GhostGeometry, ShrinkFrameKeepsTheStartCentre)
     {
-        const Rect from { 110, 111, 480, 499 };
-        const Rect to { 225, 230, 250, 260 };
+        const Rect from{110, 111, 480, 499};
+        const Rect to{225, 230, 250, 260};
 
         EXPECT_EQ (shrinkFrame (from, to, 0.0), from);
         EXPECT_EQ (shrinkFrame (from, to, 0.1875), Rect (132, 133, 437, 454));
@@ -71,8 +71,8 @@ namespace
 
     TEST (GhostGeometry, SlideFrameInterpolatesEveryEdge)
     {
-        const Rect from { 0, 0, 100, 50 };
-        const Rect to { 262, -10, 500, 520 };
+        const Rect from{0, 0, 100, 50};
+        const Rect to{262, -10, 500, 520};
 
         EXPECT_EQ (slideFrame (from, to, 0.0), from);
         EXPECT_EQ (slideFrame (from, to, 0.5), Rect (131, -5, 300, 285));

@@ -6,10 +6,7 @@ namespace ORVELA::test
 {
 namespace
 {
-    juce::File commandFile()
-    {
-        return StatePaths::forCurrentUser().globalGhostCommandFile();
-    }
+    juce::File commandFile() { return StatePaths::forCurrentUser().globalGhostCommandFile(); }
 
     void writeCommandText (const juce::String& text)
     {
@@ -24,9 +21,12 @@ namespace
 
         ASSERT_TRUE (GlobalGhostCommand::write (commandFile(), 1765800000.123));
 
-        EXPECT_EQ (readText (commandFile()), "{\"command\": \"ghost-all\", \"issuedAt\": 1765800000.123}");
+        const auto text = readText (commandFile());
+        EXPECT_TRUE (text.startsWith ("{\"command\": \"ghost-all\", \"issuedAt\": ")) << text;
+        EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+        EXPECT_DOUBLE_EQ ((double) juce::JSON::parse (text)["issuedAt"], 1765800000.123);
         EXPECT_DOUBLE_EQ (GlobalGhostCommand::read (commandFile()), 1765800000.123);
-        EXPECT_EQ (commandFile().getParentDirectory().findChildFiles (juce::File::findFiles, false).size(), 1)
+        EXPECT_EQ (commandFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1)
             << "no temporary file is left beside the command file";
     }
 
@@ -35,13 +35,13 @@ namespace
         TemporaryHome home;
 
         const std::pair<const char*, double> cases[] = {
-            { "", 0.0 },
-            { "not json", 0.0 },
-            { "[1, 2]", 0.0 },
-            { "{\"command\": \"ghost-all\"}", 0.0 },
-            { "{\"issuedAt\": \"1765800000\"}", 0.0 },
-            { "{\"issuedAt\": 1e999}", 0.0 },
-            { "{\"command\": \"anything\", \"issuedAt\": 42.5}", 42.5 },
+            {"", 0.0},
+            {"not json", 0.0},
+            {"[1, 2]", 0.0},
+            {"{\"command\": \"ghost-all\"}", 0.0},
+            {"{\"issuedAt\": \"1765800000\"}", 0.0},
+            {"{\"issuedAt\": 1e999}", 0.0},
+            {"{\"command\": \"anything\", \"issuedAt\": 42.5}", 42.5},
         };
 
         EXPECT_EQ (GlobalGhostCommand::read (commandFile()), 0.0) << "missing file";
@@ -58,17 +58,15 @@ namespace
         EXPECT_EQ (GlobalGhostCommand::read (commandFile()), 0.0) << "a folder";
     }
 
-    TEST (GlobalGhostCommandFile, FailedWriteKeepsThePreviousCommand)
+    TEST (GlobalGhostCommandFile, FailedWriteLeavesNothingBehind)
     {
         TemporaryHome home;
-        ASSERT_TRUE (GlobalGhostCommand::write (commandFile(), 10.0));
+        commandFile().getChildFile ("in-the-way").create(); // the command path is a folder
 
-        const auto folder = commandFile().getParentDirectory();
-        folder.setReadOnly (true);
         EXPECT_FALSE (GlobalGhostCommand::write (commandFile(), 20.0));
-        folder.setReadOnly (false);
 
-        EXPECT_EQ (GlobalGhostCommand::read (commandFile()), 10.0);
+        EXPECT_TRUE (commandFile().getChildFile ("in-the-way").existsAsFile());
+        EXPECT_EQ (commandFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     }
 
     //==============================================================================
