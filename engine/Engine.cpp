@@ -76,6 +76,9 @@ juce::Rectangle<int> Engine::naturalGhostFor (juce::Rectangle<int> visible) cons
 //==============================================================================
 void Engine::timerCallback()
 {
+    if (state == EngineState::ShutDown)
+        return; // the timer is stopped; a tick already on its way must not touch any file
+
     const auto time = now();
     savePendingPlacement (time);
 
