@@ -78,7 +78,7 @@ public:
         file, brings the saved visible rectangle (or the default bounds) onto the displays, places
         the window there showing the timer face, ignores commands issued before now, claims the
         window's place in both occupancy files, starts the timer at 250 ms and saves the settings.
-        Takes the global ghost lock, then (one at a time) the visible and ghost locks. */
+        Takes the visible lock, then the ghost lock, one at a time. */
     void startUp();
 
     PersistentState& getPersistentState() noexcept { return persistentState; }
@@ -139,8 +139,11 @@ public:
     /** The window was moved or resized; ignored while the engine moves it itself. */
     void windowBoundsChanged();
 
-    /** The window should become its ghost now; unpins a pinned full-size window first.
-        Only the registry's locks are taken, one at a time. */
+    /** The window should become its ghost now; unpins a pinned full-size window first. A window
+        already shrinking or sliding carries on; a hover delay is abandoned (the ghost re-armed, so
+        only a new pointer move brings it back); a growth turns back into a shrink from the current
+        frame, keeping the full-size rectangle it was growing to. Takes the registry's visible and
+        ghost locks, one at a time (inside the global ghost lock when a command triggered it). */
     void requestGhost();
 
     /** The Global Ghost command: tells every family window (under the global ghost lock) and
