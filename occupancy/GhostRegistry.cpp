@@ -26,15 +26,15 @@ namespace
                (juce::int64) p.y < (juce::int64) r.getY() + r.getHeight();
     }
 
-    /** Whether candidate lies above current among overlapping ghosts: a greater order, or an
-        order within the tie tolerance and an owner text greater byte by byte. */
+    /** Whether candidate lies above current among overlapping ghosts: orders within the tie
+        tolerance count as equal and the owner text greater byte by byte wins; otherwise the
+        greater order. Deciding ties first keeps the answer independent of the file order. */
     bool liesAbove (const OccupancyEntry& candidate, const OccupancyEntry& current)
     {
-        if (candidate.order > current.order)
-            return true;
+        if (std::abs (candidate.order - current.order) <= GhostRegistry::orderTieTolerance)
+            return std::strcmp (candidate.owner.toRawUTF8(), current.owner.toRawUTF8()) > 0;
 
-        return std::abs (candidate.order - current.order) <= GhostRegistry::orderTieTolerance &&
-               std::strcmp (candidate.owner.toRawUTF8(), current.owner.toRawUTF8()) > 0;
+        return candidate.order > current.order;
     }
 } // namespace
 

@@ -31,6 +31,26 @@ namespace
         out.flush();
         return out.getStatus().wasOk();
     }
+
+    /** The whole content of the opened file. juce::File::loadFileAsString stops at the size of
+        whatever file the path names by then, so a reader racing a rename could get a truncated
+        text; reading the open descriptor to its end always gives one complete file. */
+    juce::String readWholeFile (const juce::File& file)
+    {
+        juce::FileInputStream in (file);
+
+        if (in.failedToOpen())
+            return {};
+
+        juce::MemoryOutputStream content;
+        char buffer[4096];
+
+        for (auto count = in.read (buffer, (int) sizeof (buffer)); count > 0;
+             count = in.read (buffer, (int) sizeof (buffer)))
+            content.write (buffer, (size_t) count);
+
+        return content.toString();
+    }
 } // namespace
 
 juce::var readJsonFile (const juce::File& file)
@@ -40,7 +60,7 @@ juce::var readJsonFile (const juce::File& file)
 
     juce::var parsed;
 
-    if (juce::JSON::parse (file.loadFileAsString(), parsed).failed())
+    if (juce::JSON::parse (readWholeFile (file), parsed).failed())
         return {};
 
     return parsed;
