@@ -180,12 +180,12 @@ public:
 
 private:
     //==============================================================================
-    // Timer loop and state helpers (Engine.cpp).
+    // Timer loop and state helpers (Engine.cpp; the commands are in EngineCommands.cpp).
     double now() const;
     bool isShiftHeld() const;
     void savePendingPlacement (double time);
     bool pollGlobalGhostCommand (double time);
-    void tickQuietPeriod();
+    void tickQuietPeriod (double time);
     void tickState (double time);
     void tickVisible (double time);
     void tickLeavePending (double time);
