@@ -155,5 +155,36 @@ namespace
         EXPECT_EQ (otherWindow->readEntries (paths.ghostOccupancyFile()).size(), 1u);
         EXPECT_EQ (otherWindow->readEntries (paths.visibleOccupancyFile()).size(), 1u);
     }
+
+    //==============================================================================
+    TEST_F (EngineTest, StartsFromAnUnusableSavedPlaceAndAGarbledOccupancyFile)
+    {
+        const auto ghostFile = StatePaths::forCurrentUser().ghostOccupancyFile();
+        ghostFile.getParentDirectory().createDirectory();
+        ghostFile.replaceWithText ("{\"not\": \"a list\"");
+
+        PersistentState saved;
+        saved.visible = placementFor ({50000, 50000, 500, 520}, displays);
+        startWith (saved);
+
+        EXPECT_EQ (host.bounds, Rect (1888, 1048, 500, 520)) << "brought back so that 32 pixels show";
+        EXPECT_EQ (savedState().visible.bounds, host.bounds);
+        EXPECT_EQ (ownersIn (ghostFile), juce::StringArray (engine->getRegistry().getOwnerId()));
+    }
+
+    TEST_F (EngineTest, WithoutUsableLocksTheWindowStillGhostsToItsNaturalPlace)
+    {
+        lockFolder = home.folder().getChildFile ("not-a-folder");
+        lockFolder.create(); // a file where the lock files should go: no lock can be entered
+        start();
+
+        engine->globalGhostCommand();
+        tickThrough (1000);
+
+        EXPECT_EQ (engine->getState(), EngineState::Ghost);
+        EXPECT_EQ (host.bounds, naturalGhost);
+        EXPECT_FALSE (StatePaths::forCurrentUser().globalGhostCommandFile().exists()) << "the others are not told";
+        EXPECT_EQ (savedState().ghost.bounds, naturalGhost);
+    }
 } // namespace
 } // namespace ORVELA::test

@@ -117,13 +117,14 @@ Engine& EngineTest::start (Settings settings)
 {
     PersistentState initial;
     initial.settings = settings;
-    SettingsStore (StatePaths::forCurrentUser().settingsFile ("local.orvela.timer")).save (initial);
+    return startWith (initial);
+}
 
-    EngineEnvironment environment;
-    environment.clock = &clock;
-    environment.shiftIsHeld = [this] { return shift; };
+Engine& EngineTest::startWith (const PersistentState& saved)
+{
+    SettingsStore (StatePaths::forCurrentUser().settingsFile ("local.orvela.timer")).save (saved);
 
-    engine = std::make_unique<Engine> (host, ApplicationDescriptor::timer(), environment);
+    engine = std::make_unique<Engine> (host, ApplicationDescriptor::timer(), environment());
     host.engine = engine.get();
     engine->startUp();
     host.clear();
@@ -132,15 +133,20 @@ Engine& EngineTest::start (Settings settings)
 
 std::unique_ptr<Engine> EngineTest::startOther (FakeWindowHost& otherHost)
 {
-    EngineEnvironment environment;
-    environment.clock = &clock;
-    environment.shiftIsHeld = [this] { return shift; };
-
-    auto other = std::make_unique<Engine> (otherHost, ApplicationDescriptor::timer(), environment);
+    auto other = std::make_unique<Engine> (otherHost, ApplicationDescriptor::timer(), environment());
     otherHost.engine = other.get();
     other->startUp();
     otherHost.clear();
     return other;
+}
+
+EngineEnvironment EngineTest::environment()
+{
+    EngineEnvironment result;
+    result.clock = &clock;
+    result.shiftIsHeld = [this] { return shift; };
+    result.lockFolder = lockFolder;
+    return result;
 }
 
 void EngineTest::tickAfter (double milliseconds)

@@ -61,6 +61,12 @@ public:
     /** Creates and starts the engine (the window's start-up sequence) with these settings saved. */
     Engine& start (Settings settings = {});
 
+    /** The same with a whole saved state. */
+    Engine& startWith (const PersistentState& saved);
+
+    /** The stepped clock, the test's Shift key and lockFolder. */
+    EngineEnvironment environment();
+
     /** A second window of the family in this process, sharing the state files. */
     std::unique_ptr<Engine> startOther (FakeWindowHost& otherHost);
 
@@ -94,6 +100,7 @@ public:
     ManualClock clock;
     FakeWindowHost host;
     bool shift = false;
+    juce::File lockFolder = NamedLock::defaultFolder();
     DisplayList displays{{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 1.0}};
     std::unique_ptr<Engine> engine;
     std::unique_ptr<GhostRegistry> otherWindow;
