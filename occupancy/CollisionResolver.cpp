@@ -39,6 +39,42 @@ namespace
         return a > std::numeric_limits<int64>::max() - b ? std::numeric_limits<int64>::max() : a + b;
     }
 
+    /** The boxes that reach into a horizontal band. Consecutive candidates mostly share their
+        row (the whole grid goes row by row), so the list is rebuilt only when the band moves;
+        a candidate then meets only the few boxes of its row instead of all of them. */
+    class RowFilter
+    {
+    public:
+        explicit RowFilter (const std::vector<Box>& boxesToFilter)
+            : boxes (boxesToFilter)
+        {
+        }
+
+        const std::vector<Box>& within (int64 top, int64 bottom)
+        {
+            if (! valid || top != bandTop || bottom != bandBottom)
+            {
+                near.clear();
+
+                for (const auto& b : boxes)
+                    if (b.y < bottom && top < b.bottom())
+                        near.push_back (b);
+
+                valid = true;
+                bandTop = top;
+                bandBottom = bottom;
+            }
+
+            return near;
+        }
+
+    private:
+        const std::vector<Box>& boxes;
+        std::vector<Box> near;
+        bool valid = false;
+        int64 bandTop = 0, bandBottom = 0;
+    };
+
     /** The search of one call: the area, the candidate size and the rectangles to keep clear of. */
     class Search
     {
@@ -71,15 +107,15 @@ namespace
 
         juce::Rectangle<int> rectangleAt (juce::Point<int> p) const { return {p.x, p.y, (int) width, (int) height}; }
 
-        bool collides (juce::Point<int> p) const
+        bool collides (juce::Point<int> p)
         {
             const Box enlarged{(int64) p.x - gap, (int64) p.y - gap, width + 2 * (int64) gap, height + 2 * (int64) gap};
 
             if (enlarged.width <= 0 || enlarged.height <= 0)
                 return false;
 
-            return std::any_of (blockers.begin(), blockers.end(),
-                                [&] (const Box& b) { return overlaps (enlarged, b); });
+            const auto& near = collisionRows.within (enlarged.y, enlarged.bottom());
+            return std::any_of (near.begin(), near.end(), [&] (const Box& b) { return overlaps (enlarged, b); });
         }
 
         /** Squared distance between the centres of a candidate and of the clamped request. Every
@@ -91,13 +127,15 @@ namespace
             return dx * dx + dy * dy;
         }
 
-        int64 totalOverlap (juce::Point<int> p) const
+        /** The summed plain intersection with every occupied rectangle. Rectangles without a
+            positive size and those outside the candidate's rows add nothing, so they are skipped. */
+        int64 totalOverlap (juce::Point<int> p)
         {
             const Box candidate{p.x, p.y, width, height};
             int64 total = 0;
 
-            for (const auto& o : occupied)
-                total = saturatingAdd (total, intersectionArea (candidate, toBox (o)));
+            for (const auto& b : overlapRows.within (candidate.y, candidate.bottom()))
+                total = saturatingAdd (total, intersectionArea (candidate, b));
 
             return total;
         }
@@ -126,7 +164,6 @@ namespace
         }
 
         juce::Point<int> origin;
-        std::vector<Box> blockers;
 
     private:
         static int64 clampInto (int64 value, int64 low, int64 high)
@@ -157,11 +194,14 @@ namespace
         int64 gap;
         int64 width = 0, height = 0;
         const std::vector<juce::Rectangle<int>>& occupied;
+        std::vector<Box> blockers; // the occupied rectangles of positive size
+        RowFilter collisionRows{blockers};
+        RowFilter overlapRows{blockers};
     };
 
     /** The nearest free candidate (earliest among equals), or -1 when all collide. The collision
         test, the costly part, runs only for candidates nearer than the best so far. */
-    int nearestFree (const Search& search, const std::vector<juce::Point<int>>& candidates)
+    int nearestFree (Search& search, const std::vector<juce::Point<int>>& candidates)
     {
         auto chosen = -1;
         auto best = std::numeric_limits<double>::infinity();
@@ -181,7 +221,7 @@ namespace
     }
 
     /** The candidate overlapping the occupied rectangles least; equal overlap: nearer, then earlier. */
-    size_t leastOverlapping (const Search& search, const std::vector<juce::Point<int>>& candidates)
+    size_t leastOverlapping (Search& search, const std::vector<juce::Point<int>>& candidates)
     {
         size_t chosen = 0;
         auto bestOverlap = std::numeric_limits<int64>::max();
@@ -208,7 +248,7 @@ ResolvedPlacement CollisionResolver::nearestAvailable (juce::Rectangle<int> r,
                                                        const std::vector<juce::Rectangle<int>>& occupied,
                                                        juce::Rectangle<int> area, int gap)
 {
-    const Search search (r, occupied, area, gap);
+    Search search (r, occupied, area, gap);
     ResolvedPlacement result;
 
     if (occupied.empty() || ! search.collides (search.origin))

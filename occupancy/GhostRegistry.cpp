@@ -47,7 +47,11 @@ GhostRegistry::GhostRegistry (juce::String owner, juce::File ghostOccupancyFile,
     , ghostLock (StatePaths::ghostOccupancyLockName, environment.lockFolder)
     , visibleLock (StatePaths::visibleOccupancyLockName, environment.lockFolder)
 {
-    jassert (environment.clock != nullptr);
+    if (environment.clock == nullptr)
+        environment.clock = &SystemClock::instance();
+
+    if (! environment.processExists)
+        environment.processExists = ORVELA::processExists;
 }
 
 GhostRegistry::~GhostRegistry() { releaseAll(); }
@@ -73,7 +77,8 @@ bool GhostRegistry::writeEntries (const juce::File& file, const std::vector<Occu
 
     const auto temporary = file.getSiblingFile (file.getFileName() + ".tmp-" + juce::Uuid().toString());
 
-    if (writeJsonFileAtomically (file, temporary, occupancyEntriesToVar (entries)))
+    // Entries expire within seconds and are rewritten many times a second: no need to wait for the disk.
+    if (writeJsonFileAtomically (file, temporary, occupancyEntriesToVar (entries), WriteDurability::transient))
         return true;
 
     // Every write has its own sibling; left behind, they would pile up with each failed tick.

@@ -44,7 +44,10 @@ struct GhostPlacement
     registry never holds both: operations that use both take visibleLock first, release it, then
     take ghostLock. Callers may hold the global ghost lock around any operation; it is the outer
     one. All operations are meant for the message thread. Failures are absorbed: a lock that
-    cannot be entered or a write that fails is retried by the next call. */
+    cannot be entered or a write that fails is retried by the next call.
+
+    Time: each hold of a lock reads the wall clock once, after entering it, so an entry written
+    later always carries a later time (and order), even when its writer had to wait for the lock. */
 class GhostRegistry final
 {
 public:
@@ -72,10 +75,10 @@ public:
     /** The file's entries in file order; missing, unreadable or malformed files read as none. */
     std::vector<OccupancyEntry> readEntries (const juce::File& file) const;
 
-    /** Writes the whole list on one line into a fresh "<name>.tmp-<uuid>" sibling and renames it
-        over file, so readers see the old or the new file, never a partial or missing one.
-        True when the file now holds the list; on failure the file is unchanged and the sibling
-        is removed. */
+    /** Writes the whole list on one line into a fresh "<name>.tmp-<uuid>" sibling and puts that
+        in place of file in one step, so readers see the old or the new file, never a partial or
+        missing one. No fsync: the entries expire within seconds anyway. True when the file now
+        holds the list; on failure the file is unchanged and the sibling is removed. */
     bool writeEntries (const juce::File& file, const std::vector<OccupancyEntry>& entries) const;
 
     /** ghostFile cleaning: drops every entry older than 3.0 s (or dated more than 3.0 s ahead,

@@ -24,19 +24,21 @@ namespace
         folder others can write would let them take or block our locks. */
     bool preparePrivateFolder (const juce::File& folder)
     {
-        if (! folder.isDirectory() && ! folder.getParentDirectory().createDirectory())
-            return false;
-
         const auto path = folder.getFullPathName().toRawUTF8();
-
-        if (::mkdir (path, 0700) != 0 && errno != EEXIST)
-            return false;
-
         struct stat info
         {
         };
 
-        if (::lstat (path, &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != ::geteuid())
+        if (::lstat (path, &info) != 0)
+        {
+            if (! folder.getParentDirectory().createDirectory())
+                return false;
+
+            if ((::mkdir (path, 0700) != 0 && errno != EEXIST) || ::lstat (path, &info) != 0)
+                return false;
+        }
+
+        if (! S_ISDIR (info.st_mode) || info.st_uid != ::geteuid())
             return false;
 
         return (info.st_mode & 0077) == 0 || ::chmod (path, 0700) == 0;

@@ -1,8 +1,12 @@
 #include "persistence/JsonFile.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ORVELA
 {
@@ -30,6 +34,55 @@ namespace
         out.writeText (text, false, false, "\r\n");
         out.flush();
         return out.getStatus().wasOk();
+    }
+
+    /** Writes the text into a fresh or truncated file without waiting for the disk. */
+    bool writeTextFileUnsynced (const juce::File& file, const juce::String& text)
+    {
+        const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+
+        if (descriptor < 0)
+            return false;
+
+        const auto* data = text.toRawUTF8();
+        auto remaining = text.getNumBytesAsUTF8();
+
+        while (remaining > 0)
+        {
+            const auto written = ::write (descriptor, data, remaining);
+
+            if (written < 0 && errno == EINTR)
+                continue;
+
+            if (written <= 0)
+                break;
+
+            data += written;
+            remaining -= (size_t) written;
+        }
+
+        return ::close (descriptor) == 0 && remaining == 0;
+    }
+
+    /** Puts a new file in place of an existing regular file by exchanging the two in one step
+        and then deleting the old one. Readers see the old or the new file, as with rename(), but
+        ext4 does not flush the new file to disk first, as it does when a rename replaces a file
+        (which costs milliseconds). False, with nothing changed, when the target is no regular
+        file or the file system cannot exchange. */
+    bool swapIntoPlace (const juce::File& target, const juce::File& replacement)
+    {
+        const auto targetPath = target.getFullPathName().toRawUTF8();
+        const auto replacementPath = replacement.getFullPathName().toRawUTF8();
+        struct stat info {};
+
+        if (::lstat (targetPath, &info) != 0 || ! S_ISREG (info.st_mode))
+            return false;
+
+        if (::renameat2 (AT_FDCWD, replacementPath, AT_FDCWD, targetPath, RENAME_EXCHANGE) != 0)
+            return false;
+
+        ::unlink (replacementPath); // now the old file
+        return true;
     }
 
     /** The whole content of the opened file. juce::File::loadFileAsString stops at the size of
@@ -66,10 +119,21 @@ juce::var readJsonFile (const juce::File& file)
     return parsed;
 }
 
-bool writeJsonFileAtomically (const juce::File& target, const juce::File& temporaryFile, const juce::var& value)
+bool writeJsonFileAtomically (const juce::File& target,
+                              const juce::File& temporaryFile,
+                              const juce::var& value,
+                              WriteDurability durability)
 {
-    if (! writeTextFile (temporaryFile, toOneLineJson (value)))
+    // The one-line text has no line breaks, so both writers give the same bytes.
+    const auto text = toOneLineJson (value);
+    const auto written = durability == WriteDurability::synced ? writeTextFile (temporaryFile, text)
+                                                               : writeTextFileUnsynced (temporaryFile, text);
+
+    if (! written)
         return false;
+
+    if (durability == WriteDurability::transient && swapIntoPlace (target, temporaryFile))
+        return true;
 
     // rename() replaces the target in one step; juce::File::moveFileTo would delete it first.
     return std::rename (temporaryFile.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;

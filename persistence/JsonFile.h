@@ -9,10 +9,21 @@ namespace ORVELA
     read or does not hold valid JSON. */
 juce::var readJsonFile (const juce::File& file);
 
+/** Whether a write waits for its text to reach the disk before the rename. */
+enum class WriteDurability
+{
+    synced,   // fsync before the rename: the file survives a crash of the machine
+    transient // no fsync, for shared files whose content expires within seconds and that are
+              // rewritten many times a second; after a machine crash such a file may read as empty
+};
+
 /** Writes value as one line of JSON into temporaryFile, then renames that over target, so a
     reader sees either the old or the new file and never a half-written or missing one.
     Returns false when anything failed; the temporary file may then remain. */
-bool writeJsonFileAtomically (const juce::File& target, const juce::File& temporaryFile, const juce::var& value);
+bool writeJsonFileAtomically (const juce::File& target,
+                              const juce::File& temporaryFile,
+                              const juce::var& value,
+                              WriteDurability durability = WriteDurability::synced);
 
 /** The one-line JSON text every state file holds. */
 juce::String toOneLineJson (const juce::var& value);

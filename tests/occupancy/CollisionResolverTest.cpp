@@ -144,3 +144,106 @@ TEST (CollisionResolverTest, FindsTheOnlyFreeGridPlace)
 }
 
 } // namespace ORVELA
+
+namespace ORVELA
+{
+namespace
+{
+    /** The search written down step by step, without any shortcut: every candidate of the list
+        is clamped, tested against every occupied rectangle and measured. */
+    ResolvedPlacement plainSearch (Rect r, const std::vector<Rect>& occupied, Rect a, int gap)
+    {
+        const auto w = std::min (r.getWidth(), a.getWidth());
+        const auto h = std::min (r.getHeight(), a.getHeight());
+        const auto clampX = [&] (int x) { return x < a.getX() ? a.getX() : std::min (x, a.getRight() - w); };
+        const auto clampY = [&] (int y) { return y < a.getY() ? a.getY() : std::min (y, a.getBottom() - h); };
+        const Rect c0{clampX (r.getX()), clampY (r.getY()), w, h};
+
+        const auto collides = [&] (Rect c)
+        {
+            const Rect e{c.getX() - gap, c.getY() - gap, w + 2 * gap, h + 2 * gap};
+            for (const auto& o : occupied)
+                if (o.getWidth() > 0 && o.getHeight() > 0 && e.getX() < o.getRight() && o.getX() < e.getRight() &&
+                    e.getY() < o.getBottom() && o.getY() < e.getBottom())
+                    return true;
+            return false;
+        };
+        const auto distance = [&] (Rect c)
+        {
+            const auto dx = (double) ((c.getX() + c.getWidth() / 2) - (c0.getX() + c0.getWidth() / 2));
+            const auto dy = (double) ((c.getY() + c.getHeight() / 2) - (c0.getY() + c0.getHeight() / 2));
+            return dx * dx + dy * dy;
+        };
+        const auto overlap = [&] (Rect c)
+        {
+            long long total = 0;
+            for (const auto& o : occupied)
+            {
+                const auto iw = std::min (c.getRight(), o.getRight()) - std::max (c.getX(), o.getX());
+                const auto ih = std::min (c.getBottom(), o.getBottom()) - std::max (c.getY(), o.getY());
+                total += iw > 0 && ih > 0 ? (long long) iw * ih : 0;
+            }
+            return total;
+        };
+
+        if (occupied.empty() || ! collides (c0))
+            return {c0, c0 != r, false};
+
+        std::vector<Rect> list{c0};
+        for (const auto& o : occupied)
+            for (const auto& p : {juce::Point<int> (o.getX() - w - gap, c0.getY()),
+                                  {o.getRight() + gap, c0.getY()},
+                                  {c0.getX(), o.getY() - h - gap},
+                                  {c0.getX(), o.getBottom() + gap},
+                                  {o.getX() - w - gap, o.getY() - h - gap},
+                                  {o.getX() - w - gap, o.getBottom() + gap},
+                                  {o.getRight() + gap, o.getY() - h - gap},
+                                  {o.getRight() + gap, o.getBottom() + gap}})
+                list.push_back ({clampX (p.x), clampY (p.y), w, h});
+        for (int y = a.getY(); y <= a.getBottom() - h; y += 16)
+            for (int x = a.getX(); x <= a.getRight() - w; x += 16)
+                list.push_back ({clampX (x), clampY (y), w, h});
+
+        const Rect* best = nullptr;
+        for (const auto& c : list)
+            if (! collides (c) && (best == nullptr || distance (c) < distance (*best)))
+                best = &c;
+        if (best != nullptr)
+            return {*best, *best != r, false};
+
+        best = &list.front();
+        for (const auto& c : list)
+            if (overlap (c) < overlap (*best) || (overlap (c) == overlap (*best) && distance (c) < distance (*best)))
+                best = &c;
+        return {*best, *best != r, true};
+    }
+} // namespace
+
+TEST (CollisionResolverTest, AgreesWithAPlainSearchOnRandomLayouts)
+{
+    juce::Random random (20251215);
+
+    for (int i = 0; i < 400; ++i)
+    {
+        const Rect area{random.nextInt (200) - 100, random.nextInt (200) - 100, 100 + random.nextInt (500),
+                        80 + random.nextInt (400)};
+        const Rect request{area.getX() - 50 + random.nextInt (area.getWidth() + 100),
+                           area.getY() - 50 + random.nextInt (area.getHeight() + 100), 10 + random.nextInt (300),
+                           10 + random.nextInt (250)};
+        std::vector<Rect> occupied;
+
+        for (int n = random.nextInt (12); n > 0; --n)
+            occupied.push_back ({area.getX() - 40 + random.nextInt (area.getWidth() + 80),
+                                 area.getY() - 40 + random.nextInt (area.getHeight() + 80), random.nextInt (220) - 10,
+                                 random.nextInt (180) - 10});
+
+        const auto expected = plainSearch (request, occupied, area, 12);
+        const auto result = CollisionResolver::nearestAvailable (request, occupied, area, 12);
+
+        ASSERT_EQ (result.bounds, expected.bounds) << "layout " << i;
+        ASSERT_EQ (result.moved, expected.moved) << "layout " << i;
+        ASSERT_EQ (result.crowded, expected.crowded) << "layout " << i;
+    }
+}
+
+} // namespace ORVELA
