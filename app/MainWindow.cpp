@@ -1,25 +1,10 @@
 #include "app/MainWindow.h"
 
 #include "app/StatePaths.h"
+#include "content/ORVELAContent.h"
 
 namespace ORVELA
 {
-namespace
-{
-    /** Stands in for the timer content: a plain dark panel. */
-    class PlaceholderContent final : public juce::Component
-    {
-    public:
-        void paint (juce::Graphics& g) override
-        {
-            g.setColour (juce::Colour (0xf01c1f26));
-            g.fillRoundedRectangle (getLocalBounds().toFloat(), 10.0f);
-            g.setColour (juce::Colours::white);
-            g.setFont (juce::FontOptions (22.0f));
-            g.drawText ("ORVELA Timer", getLocalBounds(), juce::Justification::centred);
-        }
-    };
-} // namespace
 
 MainWindow::MainWindow()
     : juce::DocumentWindow ("ORVELA Timer " ORVELA_VERSION_STRING,
@@ -29,16 +14,22 @@ MainWindow::MainWindow()
       store (StatePaths::forCurrentUser().settingsFile (descriptor.applicationId))
 {
     applyWindowStyle();
-    setContentOwned (new PlaceholderContent(), false);
+
+    // The window's size drives the content's, never the other way round.
+    auto* content = new ORVELAContent();
+    setContentOwned (content, false);
+    content->actions.closeRequested = [this] { requestClose(); };
 
     persistentState = store.load();
     placeAtSavedBounds();
+    content->setMode (ContentMode::application, persistentState.settings);
 
     setResizeLimits (1, 1, 1600, 1200);
     setResizable (false, false);
 
     store.save (persistentState);
     setVisible (true);
+    content->grabKeyboardFocus();
 }
 
 MainWindow::~MainWindow()
