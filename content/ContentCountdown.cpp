@@ -29,8 +29,6 @@ namespace
 
     juce::String twoDigits (int value) { return juce::String::formatted ("%02d", value); }
 
-    const juce::Colour runningColour{0xff4cc38au};
-    const juce::Colour pausedColour{0xffffb347u};
 } // namespace
 
 //==============================================================================
@@ -222,11 +220,11 @@ juce::Colour ORVELAContent::statusColour() const
     switch (timerState)
     {
         case TimerState::running:
-            return runningColour;
+            return ThemeColours::running;
         case TimerState::completed:
             return settings.baseColour.withAlpha ((juce::uint8) 0xff);
         case TimerState::paused:
-            return pausedColour;
+            return ThemeColours::paused;
         case TimerState::ready:
             break;
     }

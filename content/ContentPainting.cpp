@@ -66,7 +66,7 @@ void ORVELAContent::applyThemeColours()
             label->setColour (juce::Label::textColourId, theme.text);
 
     statusLabel.setColour (juce::Label::textColourId,
-                           timerState == TimerState::running ? juce::Colour (0xff4cc38au) : theme.text);
+                           timerState == TimerState::running ? ThemeColours::running : theme.text);
     countdownLabel.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
 
     for (auto& field : timeFields)
@@ -91,7 +91,7 @@ void ORVELAContent::applyThemeColours()
     // Start carries the accent with black text in both themes.
     startButton.setColour (juce::TextButton::buttonColourId, theme.accentWithAlpha (0xd9));
     startButton.setColour (juce::TextButton::textColourOffId, juce::Colours::black);
-    closeButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffe14a55u)); // red while pressed
+    closeButton.setColour (juce::TextButton::buttonOnColourId, ThemeColours::closePressed); // red while pressed
     borderColourButton.setColour (juce::TextButton::buttonColourId, settings.baseColour);
 
     for (auto& swatch : swatchButtons)

@@ -18,6 +18,11 @@ struct ThemeColours
 
     static ThemeColours forSettings (const Settings& settings);
 
+    /** Status text colours of a running and a paused countdown, and the Close button while pressed. */
+    static inline const juce::Colour running{0xff4cc38au};
+    static inline const juce::Colour paused{0xffffb347u};
+    static inline const juce::Colour closePressed{0xffe14a55u};
+
     /** The base colour's red, green and blue with the given alpha, whatever its own alpha. */
     juce::Colour accentWithAlpha (juce::uint8 alpha) const { return accent.withAlpha (alpha); }
 };
