@@ -2,25 +2,10 @@
 
 #include "app/StatePaths.h"
 #include "app/WindowIcon.h"
+#include "content/ORVELAContent.h"
 
 namespace ORVELA
 {
-namespace
-{
-    /** Stands in for the timer content: a plain dark panel. */
-    class PlaceholderContent final : public juce::Component
-    {
-    public:
-        void paint (juce::Graphics& g) override
-        {
-            g.setColour (juce::Colour (0xf01c1f26));
-            g.fillRoundedRectangle (getLocalBounds().toFloat(), 10.0f);
-            g.setColour (juce::Colours::white);
-            g.setFont (juce::FontOptions (22.0f));
-            g.drawText ("ORVELA Timer", getLocalBounds(), juce::Justification::centred);
-        }
-    };
-} // namespace
 
 MainWindow::MainWindow()
     : juce::DocumentWindow ("ORVELA Timer " ORVELA_VERSION_STRING, juce::Colours::transparentBlack,
@@ -28,10 +13,15 @@ MainWindow::MainWindow()
     , store (StatePaths::forCurrentUser().settingsFile (descriptor.applicationId))
 {
     applyWindowStyle();
-    setContentOwned (new PlaceholderContent(), false);
+
+    // The window's size drives the content's, never the other way round.
+    auto* content = new ORVELAContent();
+    setContentOwned (content, false);
+    content->actions.closeRequested = [this] { requestClose(); };
 
     persistentState = store.load();
     placeAtSavedBounds();
+    content->setMode (ContentMode::application, persistentState.settings);
 
     setResizeLimits (1, 1, 1600, 1200);
     setResizable (false, false);
@@ -39,6 +29,7 @@ MainWindow::MainWindow()
     store.save (persistentState);
     applyWindowIcon();
     setVisible (true);
+    content->grabKeyboardFocus();
 }
 
 MainWindow::~MainWindow()

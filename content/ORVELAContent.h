@@ -1,0 +1,238 @@
+#pragma once
+
+#include "app/Clock.h"
+#include "content/ContentTypes.h"
+#include "content/HeaderIconButton.h"
+#include "content/ThemeColours.h"
+#include "content/TimeFieldEditor.h"
+#include "persistence/Settings.h"
+#include "persistence/TimerPreferences.h"
+#include "sound/NotificationSoundPlayer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ORVELA
+{
+
+/** The one component that fills the window. It carries every control of every face; a face
+    is a choice of visible controls and a way of painting the background. It runs the countdown
+    against the wall clock in every face, keeps the timer preferences and plays the end sound.
+    It reports the user's requests to the window only through its Actions. Message thread only. */
+class ORVELAContent final : public juce::Component, public juce::Timer
+{
+public:
+    /** The window's answers to the user's requests; each may be empty and is then skipped. */
+    struct Actions
+    {
+        std::function<void()> closeRequested;
+        std::function<void()> settingsRequested;
+        std::function<void()> paletteRequested;
+        std::function<void()> paletteClosed;
+        std::function<void()> settingsClosed;
+        std::function<void()> globalGhostRequested;
+        std::function<void (bool pinned)> pinnedChanged;
+        std::function<void (Settings)> settingsChanged;
+        std::function<void (juce::Point<int> screenPosition)> pointerEntered;
+        std::function<void()> pointerLeft;
+        std::function<void()> dragStarted;
+        std::function<void()> dragEnded;
+    };
+
+    /** Builds every control, loads the timer preferences (without writing them), shows the
+        timer face and starts the 250 ms tick. The clock gives the wall-clock time of the
+        countdown; the player plays the end sound (tests pass their own). */
+    explicit ORVELAContent (
+        Clock& clock = SystemClock::instance(),
+        std::unique_ptr<NotificationSoundPlayer> soundPlayer = std::make_unique<NotificationSoundPlayer>());
+
+    /** Stops the tick and saves the timer preferences, even when nothing changed. */
+    ~ORVELAContent() override;
+
+    //==============================================================================
+    // Faces
+
+    /** Shows a face with the given appearance (normalised first) and writes the appearance
+        into the controls without firing their callbacks. */
+    void setMode (ContentMode newMode, const Settings& newSettings);
+
+    ContentMode getMode() const noexcept { return mode; }
+
+    /** The normalised appearance last given to setMode. */
+    const Settings& getSettings() const noexcept { return settings; }
+
+    /** Lays out every control for the current size, whatever the face. */
+    void resized() override;
+
+    void paint (juce::Graphics& g) override;
+
+    /** The box of the ghost label, centred in the content; also the ghost's hit area when its
+        border is off. */
+    juce::Rectangle<int> ghostLabelHitBounds() const;
+
+    //==============================================================================
+    // Countdown
+
+    /** Start, or resume a paused countdown; then the content takes the keyboard focus. */
+    void startTimerFromControls();
+
+    /** Pause a running countdown or resume a paused one; then the content takes the focus. */
+    void togglePause();
+
+    /** Back to the configured length, ready; then the content takes the focus. */
+    void resetCountdown();
+
+    /** Takes the fields' values as the new countdown length (ignored while running or paused)
+        and saves the timer preferences. */
+    void commitTimeFields();
+
+    /** Writes the configured length into the three fields. */
+    void syncTimeFields();
+
+    /** Brings the countdown display, the status and the enabled states up to date; without
+        force only when the shown second or state changed. Repaints the countdown area only. */
+    void refreshTimerUI (bool force);
+
+    /** Marks a running countdown whose end time has passed as completed, without sound;
+        otherwise recomputes the remaining seconds. */
+    void updateRemainingFromClock();
+
+    /** The 250 ms tick: follows the clock, plays the end sound when the countdown reaches zero
+        and refreshes the timer face. Public so tests can tick with a stepped clock. */
+    void timerCallback() override;
+
+    TimerState getTimerState() const noexcept { return timerState; }
+    int getRemainingSeconds() const noexcept { return remainingSeconds; }
+    int getConfiguredSeconds() const noexcept { return configuredSeconds; }
+    juce::int64 getEndTimeMs() const noexcept { return endTimeMs; }
+
+    //==============================================================================
+    // Timer preferences
+
+    /** Takes the length, sound, volume and mute state from the countdown and the controls and
+        writes the preferences file. Failures are silent. */
+    void saveTimerPreferences();
+
+    const TimerPreferences& getTimerPreferences() const noexcept { return timerPreferences; }
+
+    //==============================================================================
+    // Keyboard
+
+    /** Global Ghost in every face; Escape, Space, Return and keypad equals in the timer face. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+private:
+    Clock& clock;
+
+public:
+    /** Filled by the window right after construction. */
+    Actions actions;
+
+private:
+    ContentMode mode = ContentMode::application;
+    Settings settings;
+
+public:
+    /** Written by the window before it presents the transition and ghost faces. */
+    juce::String ghostLabelText{"Timer"};
+    juce::Image snapshot;
+    float snapshotOpacity = 0.0f;
+    float borderOpacity = 1.0f;
+
+private:
+    //==============================================================================
+    // Construction steps
+    void buildHeader();
+    void addControlsAsChildren();
+    void styleLabels();
+    void setUpTimeFields();
+    void setUpTimerControls();
+    void loadTimerPreferences();
+    void connectTimerCallbacks();
+    void connectHeaderCallbacks();
+    void setUpSettingsSliders();
+    void setUpSwatches();
+    void listenToAllChildren (bool shouldListen);
+
+    // Faces and painting
+    void writeSettingsIntoControls();
+    void applyThemeColours();
+    void showControlsOfFace();
+    std::vector<juce::Component*> controlsOfFace (ContentMode face);
+    std::array<juce::Slider*, 3> settingsSliders();
+    void paintPanelFace (juce::Graphics& g);
+    void paintSettingsCaptions (juce::Graphics& g);
+    void paintCountdownPanel (juce::Graphics& g);
+    void paintGhostOrTransition (juce::Graphics& g);
+
+    // Countdown
+    juce::int64 now() const;
+    int secondsLeftAt (juce::int64 nowMs) const;
+    void complete();
+    void playEndSound();
+    void focusTimeField (int index);
+    void refreshButtons();
+    juce::Colour statusColour() const;
+
+    bool updatingControls = false;
+    bool syncingFields = false;
+    juce::ComponentDragger dragger;
+    bool draggingWindow = false;
+    int shownSeconds = -1;
+    int shownState = 3;
+
+    juce::Label titleLabel;
+    HeaderIconButton closeButton{"Close", HeaderIconButton::Icon::close};
+    HeaderIconButton pinButton{"Pin", HeaderIconButton::Icon::pin};
+    HeaderIconButton settingsButton{"Settings", HeaderIconButton::Icon::settings};
+
+    int configuredSeconds = 300;
+    int remainingSeconds = 300;
+    juce::int64 endTimeMs = 0;
+    TimerState timerState = TimerState::ready;
+    TimerPreferences timerPreferences;
+    std::unique_ptr<NotificationSoundPlayer> soundPlayer;
+
+    // Timer face
+    juce::Label setTimeLabel;
+    std::array<TimeFieldEditor, 3> timeFields;
+    std::array<juce::Label, 3> timeUnitLabels;
+    juce::Label countdownLabel;
+    juce::Label statusLabel;
+    juce::TextButton startButton{"Start"};
+    juce::TextButton pauseButton{"Pause"};
+    juce::TextButton resetButton{"Reset"};
+    juce::Label notificationLabel;
+    juce::ComboBox soundChooser;
+    juce::TextButton previewButton{"Preview"};
+    juce::Label volumeLabel;
+    juce::Slider volumeSlider;
+    juce::ToggleButton muteToggle{"Mute"};
+    juce::Label globalGhostHint;
+
+    // Settings face
+    juce::Label settingsTitleLabel;
+    juce::Slider ghostScaleSlider;
+    juce::Slider borderWidthSlider;
+    juce::Slider labelFontSizeSlider;
+    juce::ToggleButton borderToggle{"Border"};
+    juce::ToggleButton labelToggle{"Label"};
+    juce::ToggleButton animationToggle{"Animation"};
+    juce::ToggleButton darkThemeToggle{"Dark theme"};
+    juce::TextButton borderColourButton{"Border Color"};
+    juce::TextButton resetBaselineButton{"Reset Baseline"};
+    juce::Label timingLabel;
+
+    // Palette face
+    juce::Label paletteTitleLabel;
+    juce::TextButton backButton{"Back"};
+    std::array<juce::TextButton, 12> swatchButtons;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ORVELAContent)
+};
+
+} // namespace ORVELA

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace ORVELA
+{
+
+/** What the timer remembers across runs: the countdown length, the end-of-timer sound, the
+    volume and the mute switch. Stored in the timer's own preferences file, without a lock:
+    only this application's message thread reads or writes it. */
+struct TimerPreferences
+{
+    /** Longest countdown, 99:59:59. */
+    static constexpr int maximumSeconds = 359999;
+    /** Highest sound index ("Soft"). */
+    static constexpr int maximumSoundIndex = 4;
+
+    juce::File file;
+    int configuredSeconds = 300;
+    int notificationSound = 0;
+    double volume = 75.0;
+    bool muted = false;
+
+    bool operator== (const TimerPreferences& other) const;
+    bool operator!= (const TimerPreferences& other) const { return ! (*this == other); }
+};
+
+/** The preferences stored in file, each value clamped into its range. A missing, unreadable
+    or malformed file gives the defaults; a missing key keeps its default, a present key of any
+    JSON type (null included) is converted as juce::var converts it. Never writes anything. */
+TimerPreferences readTimerPreferences (const juce::File& file);
+
+/** Writes the record (values clamped) into its file as one line of JSON: first a temporary
+    sibling with a unique name, then one rename over the file, so the old file stays whole
+    until the new one replaces it. Creates the parent folder. Returns false when nothing was
+    replaced; failures are otherwise silent and leave no temporary file behind. */
+bool writeTimerPreferences (const TimerPreferences& preferences);
+
+} // namespace ORVELA
