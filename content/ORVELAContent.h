@@ -75,6 +75,13 @@ public:
     juce::Rectangle<int> ghostLabelHitBounds() const;
 
     //==============================================================================
+    // Pointer
+
+    /** Whether the pointer is over the part of the content that counts as inside for the
+        current face: the whole content, except a ghost without border, which is only its label. */
+    bool pointerIsInsideActiveHitArea() const;
+
+    //==============================================================================
     // Countdown
 
     /** Start, or resume a paused countdown; then the content takes the keyboard focus. */
