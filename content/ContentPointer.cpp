@@ -5,7 +5,8 @@ namespace ORVELA
 
 bool ORVELAContent::pointerIsInsideActiveHitArea() const
 {
-    const auto local = getLocalPoint (nullptr, juce::Desktop::getMousePositionFloat()).roundToInt();
+    const auto screen = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
+    const auto local = getLocalPoint (nullptr, screen).roundToInt();
 
     if (! getLocalBounds().contains (local))
         return false;
