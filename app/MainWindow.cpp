@@ -1,6 +1,5 @@
 #include "app/MainWindow.h"
 
-#include "app/StatePaths.h"
 #include "app/WindowIcon.h"
 #include "content/ORVELAContent.h"
 
@@ -10,23 +9,23 @@ namespace ORVELA
 MainWindow::MainWindow()
     : juce::DocumentWindow ("ORVELA Timer " ORVELA_VERSION_STRING, juce::Colours::transparentBlack,
                             juce::DocumentWindow::allButtons, true)
-    , store (StatePaths::forCurrentUser().settingsFile (descriptor.applicationId))
 {
     applyWindowStyle();
 
     // The window's size drives the content's, never the other way round.
-    auto* content = new ORVELAContent();
+    content = new ORVELAContent();
     setContentOwned (content, false);
-    content->actions.closeRequested = [this] { requestClose(); };
+    content->addMouseListener (this, true);
+    content->addKeyListener (this);
 
-    persistentState = store.load();
-    placeAtSavedBounds();
-    content->setMode (ContentMode::application, persistentState.settings);
+    engine = std::make_unique<Engine> (*this, ApplicationDescriptor::timer());
+    connectContentActions();
 
-    setResizeLimits (1, 1, 1600, 1200);
-    setResizable (false, false);
+    commandManager.registerAllCommandsForTarget (this);
+    addKeyListener (commandManager.getKeyMappings());
 
-    store.save (persistentState);
+    engine->startUp();
+
     applyWindowIcon();
     setVisible (true);
     content->grabKeyboardFocus();
@@ -34,13 +33,21 @@ MainWindow::MainWindow()
 
 MainWindow::~MainWindow()
 {
-    storeCurrentPlacement();
-    store.save (persistentState);
+    if (content != nullptr)
+    {
+        content->removeMouseListener (this);
+        content->removeKeyListener (this);
+    }
+
+    removeKeyListener (commandManager.getKeyMappings());
+
+    // The engine reads the window's rectangle through the host, so it goes first.
+    if (engine != nullptr)
+        engine->shutdown();
+
+    clearContentComponent();
+    content = nullptr;
 }
-
-void MainWindow::requestClose() { juce::JUCEApplicationBase::quit(); }
-
-void MainWindow::closeButtonPressed() { requestClose(); }
 
 void MainWindow::applyWindowStyle()
 {
@@ -58,13 +65,203 @@ void MainWindow::applyWindowIcon()
         peer->setIcon (createApplicationIcon (256));
 }
 
-void MainWindow::placeAtSavedBounds()
+void MainWindow::connectContentActions()
 {
-    const auto visibleBounds = SettingsStore::recoverToDisplays (persistentState.visible, descriptor.defaultBounds);
-    persistentState.visible = placementFor (visibleBounds, currentDisplays());
-    setBounds (visibleBounds);
+    auto& actions = content->actions;
+    actions.closeRequested = [this] { requestClose(); };
+    actions.settingsRequested = [this] { engine->openSettings(); };
+    actions.paletteRequested = [this] { engine->openPalette(); };
+    actions.paletteClosed = [this] { engine->closePalette(); };
+    actions.settingsClosed = [this] { engine->closeSettings(); };
+    actions.globalGhostRequested = [this] { engine->globalGhostCommand(); };
+    actions.pinnedChanged = [this] (bool pinned) { engine->setPinned (pinned); };
+    actions.settingsChanged = [this] (Settings settings) { engine->applySettings (settings); };
+    actions.pointerEntered = [this] (juce::Point<int> position) { engine->pointerEntered (position); };
+    actions.pointerLeft = [this] { engine->pointerLeft(); };
+    actions.dragStarted = [this] { engine->dragStarted(); };
+    actions.dragEnded = [this] { engine->dragEnded(); };
 }
 
-void MainWindow::storeCurrentPlacement() { persistentState.visible = placementFor (getBounds(), currentDisplays()); }
+//==============================================================================
+void MainWindow::requestClose()
+{
+    const auto state = content != nullptr ? content->getTimerState() : TimerState::ready;
+
+    if (state != TimerState::running && state != TimerState::paused)
+    {
+        juce::JUCEApplicationBase::quit();
+        return;
+    }
+
+    juce::Component::SafePointer<MainWindow> window (this);
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, "ORVELA Timer",
+                                        "Timer is running.\nQuit ORVELA Timer?", "Quit", "Cancel", this,
+                                        juce::ModalCallbackFunction::create ([window] (int result) {
+                                            if (result != 0 && window != nullptr)
+                                                juce::JUCEApplicationBase::quit();
+                                        }));
+}
+
+void MainWindow::closeButtonPressed() { requestClose(); }
+
+//==============================================================================
+juce::Rectangle<int> MainWindow::windowBounds() const { return getBounds(); }
+
+void MainWindow::setWindowBounds (juce::Rectangle<int> r)
+{
+    if (engine != nullptr && engine->isSettingsOpen())
+        setBounds (anchoredSettingsBounds (r));
+    else
+        setBounds (r);
+}
+
+juce::Rectangle<int> MainWindow::anchoredSettingsBounds (juce::Rectangle<int> requested) const
+{
+    // Only the size of the request counts: the window keeps its top-right corner as far as
+    // the display's user area allows.
+    const auto current = getBounds();
+    const auto userArea = workAreaFor (current, currentDisplays());
+    const juce::Rectangle<int> wanted { current.getRight() - requested.getWidth(), current.getY(),
+                                        requested.getWidth(), requested.getHeight() };
+    return constrainWithin (wanted, userArea);
+}
+
+juce::Image MainWindow::captureWindowSnapshot()
+{
+    if (content == nullptr)
+        return {};
+
+    content->repaint();
+    return content->createComponentSnapshot (content->getLocalBounds(), true, 1.0f);
+}
+
+void MainWindow::presentApplication (const Settings& settings)
+{
+    content->setMode (ContentMode::application, settings);
+    content->updateRemainingFromClock();
+    content->refreshTimerUI (true);
+}
+
+void MainWindow::presentSettings (const Settings& settings) { content->setMode (ContentMode::settings, settings); }
+
+void MainWindow::presentPalette (const Settings& settings) { content->setMode (ContentMode::palette, settings); }
+
+void MainWindow::presentTransition (const juce::Image& image, float snapshotOpacity, float borderOpacity,
+                                    const Settings& settings, const juce::String& label)
+{
+    content->snapshot = image;
+    content->snapshotOpacity = snapshotOpacity;
+    content->borderOpacity = borderOpacity;
+    content->ghostLabelText = label;
+    content->setMode (ContentMode::transition, settings);
+}
+
+void MainWindow::presentGhost (const Settings& settings, const juce::String& label)
+{
+    content->snapshot = {};
+    content->snapshotOpacity = 0.0f;
+    content->borderOpacity = 1.0f;
+    content->ghostLabelText = label;
+    content->setMode (ContentMode::ghost, settings);
+}
+
+void MainWindow::setWindowResizable (bool)
+{
+    // The program may set any size; the user never resizes the window.
+    setResizeLimits (1, 1, 1600, 1200);
+    setResizable (false, false);
+}
+
+bool MainWindow::pointerIsInsideWindow() const
+{
+    return content != nullptr && content->pointerIsInsideActiveHitArea();
+}
+
+juce::Point<int> MainWindow::pointerScreenPosition() const
+{
+    return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+}
+
+//==============================================================================
+void MainWindow::mouseMove (const juce::MouseEvent& e) { checkPointerEntry (e); }
+void MainWindow::mouseEnter (const juce::MouseEvent& e) { checkPointerEntry (e); }
+void MainWindow::mouseDown (const juce::MouseEvent& e) { checkPointerEntry (e); }
+
+void MainWindow::checkPointerEntry (const juce::MouseEvent& e)
+{
+    if (engine == nullptr || content == nullptr)
+        return;
+
+    const auto screenPosition = e.getScreenPosition();
+    const auto inContent = screenPosition - content->getScreenPosition();
+
+    if (! content->getLocalBounds().contains (inContent) || ghostWithoutBorderExcludes (inContent))
+        return;
+
+    engine->pointerEntered (screenPosition);
+}
+
+bool MainWindow::ghostWithoutBorderExcludes (juce::Point<int> contentPoint) const
+{
+    if (content->getMode() != ContentMode::ghost || content->getSettings().borderEnabled)
+        return false;
+
+    return ! (content->getSettings().labelEnabled && content->ghostLabelHitBounds().contains (contentPoint));
+}
+
+bool MainWindow::hitTest (int x, int y)
+{
+    if (content == nullptr)
+        return juce::DocumentWindow::hitTest (x, y);
+
+    const auto inContent = content->getLocalPoint (this, juce::Point<int> { x, y });
+    return content->getLocalBounds().contains (inContent) && ! ghostWithoutBorderExcludes (inContent);
+}
+
+bool MainWindow::keyPressed (const juce::KeyPress& key) { return content != nullptr && content->keyPressed (key); }
+
+bool MainWindow::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    return content != nullptr && content->keyPressed (key);
+}
+
+void MainWindow::resized()
+{
+    juce::DocumentWindow::resized();
+
+    if (engine != nullptr)
+        engine->windowBoundsChanged();
+}
+
+void MainWindow::moved()
+{
+    juce::DocumentWindow::moved();
+
+    if (engine != nullptr)
+        engine->windowBoundsChanged();
+}
+
+//==============================================================================
+juce::ApplicationCommandTarget* MainWindow::getNextCommandTarget() { return nullptr; }
+
+void MainWindow::getAllCommands (juce::Array<juce::CommandID>& commands) { commands.add (globalGhostCommandId); }
+
+void MainWindow::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
+{
+    if (commandID != globalGhostCommandId)
+        return;
+
+    result.setInfo ("Global Ghost", "Ghost every local ORVELA window", "ORVELA", 0);
+    result.addDefaultKeypress ('g', juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier);
+}
+
+bool MainWindow::perform (const InvocationInfo& info)
+{
+    if (info.commandID != globalGhostCommandId || engine == nullptr)
+        return false;
+
+    engine->globalGhostCommand();
+    return true;
+}
 
 } // namespace ORVELA

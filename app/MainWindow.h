@@ -1,36 +1,88 @@
 #pragma once
 
 #include "app/ApplicationDescriptor.h"
-#include "persistence/SettingsStore.h"
+#include "app/WindowHost.h"
+#include "engine/Engine.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ORVELA
 {
 
-/** The program's only top-level window: borderless, transparent and always on top. It loads
-    the settings file at start, opens at the saved place brought onto the current displays,
-    and saves its placement when it starts and when it is destroyed. */
-class MainWindow final : public juce::DocumentWindow
+class ORVELAContent;
+
+/** The program's only top-level window: borderless, transparent and always on top. It shows
+    the timer content, owns the ghost engine and carries out the engine's requests through
+    WindowHost. It holds the Global Ghost command and the quit path with its confirmation. */
+class MainWindow final : public juce::DocumentWindow,
+                         public WindowHost,
+                         public juce::ApplicationCommandTarget,
+                         public juce::KeyListener
 {
 public:
+    static constexpr juce::CommandID globalGhostCommandId = 0x2000;
+
+    /** Builds the running system in order: style, content, engine, actions, command, then the
+        engine's start-up (settings, placement, occupancy claims, timer, save); shows the window
+        with the keyboard focus in the content. */
     MainWindow();
+
+    /** Shuts the engine down (saving and releasing the occupancy files) while the content still
+        exists, then deletes the content. */
     ~MainWindow() override;
 
-    /** The single quit entry of the window. */
+    /** The single quit entry: quits at once unless a countdown is running or paused, when it
+        asks first (asynchronously). */
     void requestClose();
 
+    Engine* getEngine() noexcept { return engine.get(); }
+    ORVELAContent* getContent() noexcept { return content; }
+
+    //==============================================================================
+    // WindowHost
+    juce::Rectangle<int> windowBounds() const override;
+    void setWindowBounds (juce::Rectangle<int> r) override;
+    juce::Image captureWindowSnapshot() override;
+    void presentApplication (const Settings& settings) override;
+    void presentSettings (const Settings& settings) override;
+    void presentPalette (const Settings& settings) override;
+    void presentTransition (const juce::Image& image, float snapshotOpacity, float borderOpacity,
+                            const Settings& settings, const juce::String& label) override;
+    void presentGhost (const Settings& settings, const juce::String& label) override;
+    void setWindowResizable (bool resizable) override;
+    bool pointerIsInsideWindow() const override;
+    juce::Point<int> pointerScreenPosition() const override;
+
+    //==============================================================================
+    // Window events
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    bool hitTest (int x, int y) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    void resized() override;
+    void moved() override;
     void closeButtonPressed() override;
+
+    //==============================================================================
+    // Commands
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
 
 private:
     void applyWindowStyle();
     void applyWindowIcon();
-    void placeAtSavedBounds();
-    void storeCurrentPlacement();
+    void connectContentActions();
+    void checkPointerEntry (const juce::MouseEvent& e);
+    bool ghostWithoutBorderExcludes (juce::Point<int> contentPoint) const;
+    juce::Rectangle<int> anchoredSettingsBounds (juce::Rectangle<int> requested) const;
 
-    ApplicationDescriptor descriptor = ApplicationDescriptor::timer();
-    SettingsStore store;
-    PersistentState persistentState;
+    ORVELAContent* content = nullptr; // owned as the content component
+    std::unique_ptr<Engine> engine;
+    juce::ApplicationCommandManager commandManager;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };
