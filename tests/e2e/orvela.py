@@ -45,6 +45,29 @@ class TemporaryHome:
             return json.load(f)
 
 
+def wait_until(predicate, message, timeout=8):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if predicate():
+            return
+        time.sleep(0.05)
+    raise Failure(message)
+
+
+def move_pointer(x, y):
+    xdotool("mousemove", str(x), str(y))
+
+
+def click_at(x, y):
+    move_pointer(x, y)
+    time.sleep(0.3)
+    xdotool("click", "1")
+
+
+def press_keys(*keys):
+    xdotool("key", *keys)
+
+
 def xdotool(*args, timeout=20):
     result = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=timeout)
     return result.stdout.strip() if result.returncode == 0 else ""
@@ -70,10 +93,19 @@ class Program:
             time.sleep(0.1)
         raise Failure("the window did not appear")
 
-    def geometry(self):
-        out = xdotool("getwindowgeometry", "--shell", self.window)
+    def visible_windows(self):
+        found = xdotool("search", "--onlyvisible", "--pid", str(self.process.pid))
+        return found.split() if found else []
+
+    def geometry(self, window=None):
+        out = xdotool("getwindowgeometry", "--shell", window or self.window)
         values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def wait_for_size(self, width, height, timeout=5):
+        wait_until(lambda: self.geometry()[2:] == (width, height),
+                   f"window size {self.geometry()[2:]} is not {(width, height)}", timeout)
+        return self.geometry()
 
     def wait_for_geometry(self, expected, timeout=5):
         deadline = time.time() + timeout
@@ -96,6 +128,12 @@ class Program:
         self.wait_for_geometry((x, y) + self.geometry()[2:])
         time.sleep(0.5)
 
+    def wait_for_exit(self, timeout=10):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not quit")
+
     def stop(self, sig=signal.SIGINT, timeout=15):
         self.process.send_signal(sig)
         try:
@@ -114,11 +152,50 @@ def bounds_of(rect):
     return (rect["x"], rect["y"], rect["width"], rect["height"])
 
 
+def occupancy(home, name):
+    """Entries of an occupancy file ("occupancy.json" or "visible-occupancy-v2.json")."""
+    path = home.state_file("GhostLayout", name)
+    return home.read_json(path) if os.path.exists(path) else []
+
+
+def apart(a, b, gap=12):
+    """True when rectangles (x, y, w, h) keep at least gap pixels between them."""
+    ax, ay, aw, ah = a
+    bx, by, bw, bh = b
+    return ax + aw + gap <= bx or bx + bw + gap <= ax or ay + ah + gap <= by or by + bh + gap <= ay
+
+
+class PrivateDisplay:
+    """A private Xvfb for one scenario, so no other test's windows take its focus or pointer."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        check(number != "", "Xvfb did not start")
+        self.previous = os.environ.get("DISPLAY")
+        os.environ["DISPLAY"] = ":" + number
+        return self
+
+    def __exit__(self, *exc):
+        if self.previous is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = self.previous
+        self.server.terminate()
+        self.server.wait()
+
+
 def run(test, executable):
-    """Runs one scenario and turns a failure into a non-zero exit code."""
+    """Runs one scenario on its own display and turns a failure into a non-zero exit code."""
     import sys
     try:
-        test(executable)
+        with PrivateDisplay():
+            test(executable)
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         sys.exit(1)
