@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 PREFIX ?= /usr/local
 SETUP_STAMP := .deps/setup.stamp
 
-.PHONY: all setup configure build run test bench install package clean
+.PHONY: all setup configure build run test bench fuzz install package clean
 
 all: build
 
@@ -31,6 +31,9 @@ test: build
 
 bench: build
 	bash scripts/with-display.sh bash scripts/bench.sh $(BUILD_DIR)
+
+fuzz: setup
+	bash scripts/fuzz.sh
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
