@@ -96,10 +96,12 @@ void MainWindow::requestClose()
     juce::Component::SafePointer<MainWindow> window (this);
     juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, "ORVELA Timer",
                                         "Timer is running.\nQuit ORVELA Timer?", "Quit", "Cancel", this,
-                                        juce::ModalCallbackFunction::create ([window] (int result) {
-                                            if (result != 0 && window != nullptr)
-                                                juce::JUCEApplicationBase::quit();
-                                        }));
+                                        juce::ModalCallbackFunction::create (
+                                            [window] (int result)
+                                            {
+                                                if (result != 0 && window != nullptr)
+                                                    juce::JUCEApplicationBase::quit();
+                                            }));
 }
 
 void MainWindow::closeButtonPressed() { requestClose(); }
@@ -121,8 +123,8 @@ juce::Rectangle<int> MainWindow::anchoredSettingsBounds (juce::Rectangle<int> re
     // the display's user area allows.
     const auto current = getBounds();
     const auto userArea = workAreaFor (current, currentDisplays());
-    const juce::Rectangle<int> wanted { current.getRight() - requested.getWidth(), current.getY(),
-                                        requested.getWidth(), requested.getHeight() };
+    const juce::Rectangle<int> wanted{current.getRight() - requested.getWidth(), current.getY(), requested.getWidth(),
+                                      requested.getHeight()};
     return constrainWithin (wanted, userArea);
 }
 
@@ -172,10 +174,7 @@ void MainWindow::setWindowResizable (bool)
     setResizable (false, false);
 }
 
-bool MainWindow::pointerIsInsideWindow() const
-{
-    return content != nullptr && content->pointerIsInsideActiveHitArea();
-}
+bool MainWindow::pointerIsInsideWindow() const { return content != nullptr && content->pointerIsInsideActiveHitArea(); }
 
 juce::Point<int> MainWindow::pointerScreenPosition() const
 {
@@ -214,7 +213,7 @@ bool MainWindow::hitTest (int x, int y)
     if (content == nullptr)
         return juce::DocumentWindow::hitTest (x, y);
 
-    const auto inContent = content->getLocalPoint (this, juce::Point<int> { x, y });
+    const auto inContent = content->getLocalPoint (this, juce::Point<int>{x, y});
     return content->getLocalBounds().contains (inContent) && ! ghostWithoutBorderExcludes (inContent);
 }
 
