@@ -81,6 +81,29 @@ public:
         current face: the whole content, except a ghost without border, which is only its label. */
     bool pointerIsInsideActiveHitArea() const;
 
+    /** Whether the content takes a pointer event at this local point: the same decision as
+        pointerIsInsideActiveHitArea, so a ghost without border lets the pointer through
+        everywhere but on its label. */
+    bool hitTest (int x, int y) override;
+
+    /** Reports entry in every face and movement over the ghost through pointerEntered. */
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+
+    /** Reports pointerLeft only when the pointer is really outside the active hit area, not
+        when it merely moves from one child to another. */
+    void mouseExit (const juce::MouseEvent& e) override;
+
+    /** A press in the header strip off the buttons, or a Shift-press on the ghost, starts
+        moving the window (dragStarted); the matching release ends it (dragEnded). */
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    /** Replaces the desktop's real-time pointer position read by pointerIsInsideActiveHitArea
+        (screen coordinates); an empty function restores it. For tests. */
+    void setPointerPositionSource (std::function<juce::Point<float>()> screenPositionOfPointer);
+
     //==============================================================================
     // Countdown
 
@@ -161,6 +184,8 @@ private:
     void loadTimerPreferences();
     void connectTimerCallbacks();
     void connectHeaderCallbacks();
+    void connectSettingsCallbacks();
+    void connectSwatchCallbacks();
     void setUpSettingsSliders();
     void setUpSwatches();
     void listenToAllChildren (bool shouldListen);
@@ -175,6 +200,20 @@ private:
     void paintSettingsCaptions (juce::Graphics& g);
     void paintCountdownPanel (juce::Graphics& g);
     void paintGhostOrTransition (juce::Graphics& g);
+
+    // Header, settings and palette controls
+    void settingsButtonClicked();
+    void sendSettingsFromControls();
+    void sendBorderChange();
+    void sendLabelChange();
+    void sendBaseline();
+    void sendSwatch (size_t index);
+
+    // Pointer
+    bool isInsideActiveHitArea (juce::Point<int> local) const;
+    bool isOnHeaderButton (juce::Point<int> local) const;
+    void startWindowDrag (const juce::MouseEvent& e);
+    void endWindowDrag();
 
     // Countdown
     juce::int64 now() const;
@@ -238,6 +277,8 @@ private:
     juce::Label paletteTitleLabel;
     juce::TextButton backButton{"Back"};
     std::array<juce::TextButton, 12> swatchButtons;
+
+    std::function<juce::Point<float>()> pointerPositionSource;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ORVELAContent)
 };
