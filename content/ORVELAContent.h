@@ -26,21 +26,30 @@ namespace ORVELA
 class ORVELAContent final : public juce::Component, public juce::Timer
 {
 public:
-    /** The window's answers to the user's requests; each may be empty and is then skipped. */
+    /** The window's answers to the user's requests; each may be empty and is then skipped.
+        The content never applies an appearance change itself: it sends a complete record
+        through settingsChanged and shows it once the window presents the face again. */
     struct Actions
     {
-        std::function<void()> closeRequested;
-        std::function<void()> settingsRequested;
-        std::function<void()> paletteRequested;
-        std::function<void()> paletteClosed;
-        std::function<void()> settingsClosed;
-        std::function<void()> globalGhostRequested;
+        std::function<void()> closeRequested;       ///< Close header button
+        std::function<void()> settingsRequested;    ///< Settings header button in the timer face
+        std::function<void()> paletteRequested;     ///< "Border Color"
+        std::function<void()> paletteClosed;        ///< "Back" in the palette face
+        std::function<void()> settingsClosed;       ///< Settings header button in the settings or palette face
+        std::function<void()> globalGhostRequested; ///< Shift with Ctrl or Command and G, in every face
+
+        /** The Pin header button, with its new state. */
         std::function<void (bool pinned)> pinnedChanged;
+
+        /** A settings control or a swatch; border and label are never both off. */
         std::function<void (Settings)> settingsChanged;
+
+        /** The pointer entered, in any face, or moved over the ghost. */
         std::function<void (juce::Point<int> screenPosition)> pointerEntered;
-        std::function<void()> pointerLeft;
-        std::function<void()> dragStarted;
-        std::function<void()> dragEnded;
+
+        std::function<void()> pointerLeft; ///< left, and outside the active hit area
+        std::function<void()> dragStarted; ///< a press started moving the window
+        std::function<void()> dragEnded;   ///< the release (or next press) after dragStarted
     };
 
     /** Builds every control, loads the timer preferences (without writing them), shows the
