@@ -1,18 +1,22 @@
 // Keys of ORVELAContent: the Global Ghost command in every face and the countdown keys of the
 // timer face. A focused time field handles its own keys first.
 
+#include "content/CallIfSet.h"
 #include "content/ORVELAContent.h"
 
 namespace ORVELA
 {
 namespace
 {
+    bool isLetterG (juce::juce_wchar c) { return c == 'g' || c == 'G'; }
+
+    /** Shift with Ctrl or Command and G. X11 turns the text of Ctrl+G into the control
+        character 0x07 and reports the letter only as the key code, so either identifies G. */
     bool isGlobalGhostKey (const juce::KeyPress& key)
     {
         const auto modifiers = key.getModifiers();
-        const auto character = key.getTextCharacter();
         return modifiers.isShiftDown() && (modifiers.isCtrlDown() || modifiers.isCommandDown()) &&
-               (character == 'g' || character == 'G');
+               (isLetterG (key.getTextCharacter()) || isLetterG ((juce::juce_wchar) key.getKeyCode()));
     }
 } // namespace
 
@@ -20,9 +24,7 @@ bool ORVELAContent::keyPressed (const juce::KeyPress& key)
 {
     if (isGlobalGhostKey (key))
     {
-        if (actions.globalGhostRequested != nullptr)
-            actions.globalGhostRequested();
-
+        callIfSet (actions.globalGhostRequested);
         return true;
     }
 

@@ -46,6 +46,7 @@ ORVELAContent::ORVELAContent (Clock& clockToUse, std::unique_ptr<NotificationSou
     loadTimerPreferences();
     connectTimerCallbacks();
     connectHeaderCallbacks();
+    connectSettingsCallbacks();
     setUpSettingsSliders();
     setUpSwatches();
     listenToAllChildren (true);
@@ -215,15 +216,8 @@ void ORVELAContent::setUpSwatches()
         swatchButtons[i].setButtonText (juce::String ((int) i + 1));
         swatchButtons[i].setColour (juce::TextButton::buttonColourId, palette[i]);
     }
-}
 
-void ORVELAContent::connectHeaderCallbacks()
-{
-    closeButton.onClick = [this]
-    {
-        if (actions.closeRequested != nullptr)
-            actions.closeRequested();
-    };
+    connectSwatchCallbacks();
 }
 
 void ORVELAContent::listenToAllChildren (bool shouldListen)

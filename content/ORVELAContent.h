@@ -26,21 +26,30 @@ namespace ORVELA
 class ORVELAContent final : public juce::Component, public juce::Timer
 {
 public:
-    /** The window's answers to the user's requests; each may be empty and is then skipped. */
+    /** The window's answers to the user's requests; each may be empty and is then skipped.
+        The content never applies an appearance change itself: it sends a complete record
+        through settingsChanged and shows it once the window presents the face again. */
     struct Actions
     {
-        std::function<void()> closeRequested;
-        std::function<void()> settingsRequested;
-        std::function<void()> paletteRequested;
-        std::function<void()> paletteClosed;
-        std::function<void()> settingsClosed;
-        std::function<void()> globalGhostRequested;
+        std::function<void()> closeRequested;       ///< Close header button
+        std::function<void()> settingsRequested;    ///< Settings header button in the timer face
+        std::function<void()> paletteRequested;     ///< "Border Color"
+        std::function<void()> paletteClosed;        ///< "Back" in the palette face
+        std::function<void()> settingsClosed;       ///< Settings header button in the settings or palette face
+        std::function<void()> globalGhostRequested; ///< Shift with Ctrl or Command and G, in every face
+
+        /** The Pin header button, with its new state. */
         std::function<void (bool pinned)> pinnedChanged;
+
+        /** A settings control or a swatch; border and label are never both off. */
         std::function<void (Settings)> settingsChanged;
+
+        /** The pointer entered, in any face, or moved over the ghost. */
         std::function<void (juce::Point<int> screenPosition)> pointerEntered;
-        std::function<void()> pointerLeft;
-        std::function<void()> dragStarted;
-        std::function<void()> dragEnded;
+
+        std::function<void()> pointerLeft; ///< left, and outside the active hit area
+        std::function<void()> dragStarted; ///< a press started moving the window
+        std::function<void()> dragEnded;   ///< the release (or next press) after dragStarted
     };
 
     /** Builds every control, loads the timer preferences (without writing them), shows the
@@ -80,6 +89,29 @@ public:
     /** Whether the pointer is over the part of the content that counts as inside for the
         current face: the whole content, except a ghost without border, which is only its label. */
     bool pointerIsInsideActiveHitArea() const;
+
+    /** Whether the content takes a pointer event at this local point: the same decision as
+        pointerIsInsideActiveHitArea, so a ghost without border lets the pointer through
+        everywhere but on its label. */
+    bool hitTest (int x, int y) override;
+
+    /** Reports entry in every face and movement over the ghost through pointerEntered. */
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+
+    /** Reports pointerLeft only when the pointer is really outside the active hit area, not
+        when it merely moves from one child to another. */
+    void mouseExit (const juce::MouseEvent& e) override;
+
+    /** A press in the header strip off the buttons, or a Shift-press on the ghost, starts
+        moving the window (dragStarted); the matching release ends it (dragEnded). */
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    /** Replaces the desktop's real-time pointer position read by pointerIsInsideActiveHitArea
+        (screen coordinates); an empty function restores it. For tests. */
+    void setPointerPositionSource (std::function<juce::Point<float>()> screenPositionOfPointer);
 
     //==============================================================================
     // Countdown
@@ -161,6 +193,8 @@ private:
     void loadTimerPreferences();
     void connectTimerCallbacks();
     void connectHeaderCallbacks();
+    void connectSettingsCallbacks();
+    void connectSwatchCallbacks();
     void setUpSettingsSliders();
     void setUpSwatches();
     void listenToAllChildren (bool shouldListen);
@@ -175,6 +209,20 @@ private:
     void paintSettingsCaptions (juce::Graphics& g);
     void paintCountdownPanel (juce::Graphics& g);
     void paintGhostOrTransition (juce::Graphics& g);
+
+    // Header, settings and palette controls
+    void settingsButtonClicked();
+    void sendSettingsFromControls();
+    void sendBorderChange();
+    void sendLabelChange();
+    void sendBaseline();
+    void sendSwatch (size_t index);
+
+    // Pointer
+    bool isInsideActiveHitArea (juce::Point<int> local) const;
+    bool isOnHeaderButton (juce::Point<int> local) const;
+    void startWindowDrag (const juce::MouseEvent& e);
+    void endWindowDrag();
 
     // Countdown
     juce::int64 now() const;
@@ -238,6 +286,8 @@ private:
     juce::Label paletteTitleLabel;
     juce::TextButton backButton{"Back"};
     std::array<juce::TextButton, 12> swatchButtons;
+
+    std::function<juce::Point<float>()> pointerPositionSource;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ORVELAContent)
 };

@@ -105,15 +105,30 @@ TEST_F (ContentKeyboardTest, GlobalGhostKeyInEveryFace)
 {
     int requests = 0;
     content->actions.globalGhostRequested = [&requests] { ++requests; };
+    const juce::ModifierKeys commandShift{juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier};
+    const juce::ModifierKeys ctrl{juce::ModifierKeys::ctrlModifier};
+    const juce::juce_wchar controlG = 0x07; // the text X11 gives Ctrl+G; the letter is the key code
 
-    content->setMode (ContentMode::settings, Settings());
-    EXPECT_TRUE (press ('G', ctrlShift, 'G'));
-    EXPECT_TRUE (
-        press ('G', juce::ModifierKeys (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier), 'g'));
-    EXPECT_FALSE (press ('G', shift, 'G'));
-    EXPECT_FALSE (press ('G', {}, 'g'));
-    EXPECT_EQ (requests, 2);
+    for (auto face : {ContentMode::application, ContentMode::settings, ContentMode::palette, ContentMode::transition,
+                      ContentMode::ghost})
+    {
+        SCOPED_TRACE ("face " + std::to_string ((int) face));
+        content->setMode (face, Settings());
+        requests = 0;
 
+        EXPECT_TRUE (press ('G', ctrlShift, 'G'));
+        EXPECT_TRUE (press ('G', commandShift, 'g'));
+        EXPECT_TRUE (press ('G', ctrlShift, controlG)) << "Ctrl+Shift+G as X11 delivers it";
+        EXPECT_EQ (requests, 3);
+
+        EXPECT_FALSE (press ('G', shift, 'G'));
+        EXPECT_FALSE (press ('G', {}, 'g'));
+        EXPECT_FALSE (press ('G', ctrl, controlG)) << "Ctrl+G without Shift";
+        EXPECT_FALSE (press ('H', ctrlShift, 0x08));
+        EXPECT_EQ (requests, 3);
+    }
+
+    EXPECT_EQ (content->getTimerState(), TimerState::ready);
     content->actions.globalGhostRequested = nullptr;
     EXPECT_TRUE (press ('G', ctrlShift, 'G')) << "used even without a listener";
 }
