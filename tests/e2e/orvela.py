@@ -68,6 +68,32 @@ def press_keys(*keys):
     xdotool("key", *keys)
 
 
+def drag(start, end, steps=10):
+    """Presses the left button at start, moves to end in steps and releases it."""
+    move_pointer(*start)
+    time.sleep(0.2)
+    xdotool("mousedown", "1")
+    for i in range(1, steps + 1):
+        move_pointer(start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
+        time.sleep(0.03)
+    time.sleep(0.1)
+    xdotool("mouseup", "1")
+
+
+def hold_key(key):
+    xdotool("keydown", key)
+
+
+def release_key(key):
+    xdotool("keyup", key)
+
+
+def write_json(path, value):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(value, f)
+
+
 def xdotool(*args, timeout=20):
     result = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=timeout)
     return result.stdout.strip() if result.returncode == 0 else ""
@@ -106,6 +132,20 @@ class Program:
         wait_until(lambda: self.geometry()[2:] == (width, height),
                    f"window size {self.geometry()[2:]} is not {(width, height)}", timeout)
         return self.geometry()
+
+    def stays(self, expected, seconds):
+        """True when the window keeps the geometry expected for the given time."""
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            if self.geometry() != tuple(expected):
+                return False
+            time.sleep(0.05)
+        return True
+
+    def header_button(self, index_from_right):
+        """Screen centre of a header button: 0 close, 1 settings, 2 pin."""
+        x, y, w, _ = self.geometry()
+        return (x + w - 46 - 42 * index_from_right + 17, y + 21)
 
     def wait_for_geometry(self, expected, timeout=5):
         deadline = time.time() + timeout
