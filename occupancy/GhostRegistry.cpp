@@ -1,6 +1,7 @@
 #include "occupancy/GhostRegistry.h"
 
 #include "app/StatePaths.h"
+#include "occupancy/Folders.h"
 #include "persistence/JsonFile.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ std::vector<OccupancyEntry> GhostRegistry::readEntries (const juce::File& file) 
 
 bool GhostRegistry::writeEntries (const juce::File& file, const std::vector<OccupancyEntry>& entries) const
 {
-    if (! file.getParentDirectory().createDirectory())
+    if (! makeFolderWithParents (file.getParentDirectory()))
         return false;
 
     const auto temporary = file.getSiblingFile (file.getFileName() + ".tmp-" + juce::Uuid().toString());

@@ -1,6 +1,7 @@
 #include "occupancy/NamedLock.h"
 
 #include "app/StatePaths.h"
+#include "occupancy/Folders.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -31,7 +32,7 @@ namespace
 
         if (::lstat (path, &info) != 0)
         {
-            if (! folder.getParentDirectory().createDirectory())
+            if (! makeFolderWithParents (folder.getParentDirectory()))
                 return false;
 
             if ((::mkdir (path, 0700) != 0 && errno != EEXIST) || ::lstat (path, &info) != 0)

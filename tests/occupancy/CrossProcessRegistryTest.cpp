@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <thread>
 
 namespace ORVELA
@@ -121,7 +122,7 @@ TEST_F (CrossProcessRegistryTest, ConcurrentWritersNeverLoseEntriesOrLeaveABroke
     EXPECT_GT (reader.reads, 0);
     EXPECT_EQ (reader.badReads, 0) << "a reader saw a missing or half-written file";
 
-    // Every helper still runs and ended as a full-size window: one entry of each in each file.
+    // Every helper still runs as a full-size window, heartbeating: one entry of each in each file.
     const auto ghostEntries = entriesOf (paths.ghostOccupancyFile());
     const auto visibleEntries = entriesOf (paths.visibleOccupancyFile());
     EXPECT_EQ (ghostEntries.size(), (size_t) processes);
@@ -129,10 +130,19 @@ TEST_F (CrossProcessRegistryTest, ConcurrentWritersNeverLoseEntriesOrLeaveABroke
 
     for (int i = 0; i < processes; ++i)
     {
-        const auto report =
-            juce::StringArray::fromTokens (signal ("done-" + juce::String (i)).loadFileAsString(), " ", "");
-        EXPECT_GT (report[0].getIntValue(), 50) << "operations of helper " << i;
-        EXPECT_EQ (report[1].getIntValue(), 0) << "helper " << i << " found its entries lost or duplicated";
+        // "<operations> <violations> <agedOut> <lockFailures>", then what each finding was.
+        const auto report = signal ("done-" + juce::String (i)).loadFileAsString();
+        const auto counts = juce::StringArray::fromTokens (report.upToFirstOccurrenceOf ("\n", false, false), " ", "");
+        const auto findings = report.fromFirstOccurrenceOf ("\n", false, false);
+        EXPECT_GT (counts[0].getIntValue(), 50) << "operations of helper " << i;
+        EXPECT_EQ (counts[1].getIntValue(), 0) << "helper " << i << " found its entries lost or duplicated:\n"
+                                               << findings;
+        EXPECT_EQ (counts[3].getIntValue(), 0) << "helper " << i << " could not enter a lock:\n" << findings;
+
+        if (counts[2].getIntValue() > 0)
+            std::cout << "helper " << i << ": its ghost entry aged out " << counts[2]
+                      << " times while it was starved\n";
+
         EXPECT_EQ (countOwner (ghostEntries, owners[i]), 1) << owners[i];
         EXPECT_EQ (countOwner (visibleEntries, owners[i]), 1) << owners[i];
     }

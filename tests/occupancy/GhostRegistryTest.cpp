@@ -1,5 +1,8 @@
 #include "RegistryTestFixture.h"
 
+#include <atomic>
+#include <thread>
+
 namespace ORVELA
 {
 namespace
@@ -381,6 +384,63 @@ TEST_F (RegistryTest, LocksThatCannotBeEnteredLeaveTheFilesAlone)
     EXPECT_FALSE (ghostFile.exists());
     EXPECT_FALSE (visibleFile.exists());
     EXPECT_EQ (locked.getLastGhostWrite(), 0.0);
+}
+
+//==============================================================================
+// Windows starting together on a fresh account
+
+TEST (RegistryStartTest, WindowsStartingTogetherAllGetTheirClaimsWhileTheFoldersAreMade)
+{
+    // Each round starts several windows at once on a state folder that does not exist yet: they all
+    // make the same folders (and the lock folder) at the same moment. A window that loses that race
+    // must still get its claims written.
+    constexpr int windows = 4, rounds = 40;
+    test::TemporaryHome home;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        const StatePaths paths{home.folder().getChildFile ("round-" + juce::String (round)).getChildFile ("ORVELA")};
+        std::vector<std::unique_ptr<GhostRegistry>> registries;
+
+        for (int i = 0; i < windows; ++i)
+        {
+            RegistryEnvironment environment;
+            environment.lockFolder = paths.root.getChildFile ("Locks");
+            registries.push_back (std::make_unique<GhostRegistry> (
+                "app-" + juce::String (i), paths.ghostOccupancyFile(), paths.visibleOccupancyFile(), environment));
+        }
+
+        std::atomic<int> waiting{windows};
+        std::vector<std::thread> threads;
+
+        for (auto& registry : registries)
+            threads.emplace_back (
+                [&waiting, &registry]
+                {
+                    for (--waiting; waiting > 0;)
+                        std::this_thread::yield();
+
+                    registry->claimVisible ({100, 100, 500, 520}, false);
+                });
+
+        for (auto& thread : threads)
+            thread.join();
+
+        const auto owners = [&] (const juce::File& file)
+        {
+            Strings list;
+
+            for (const auto& e : registries.front()->readEntries (file))
+                list.push_back (e.owner);
+
+            std::sort (list.begin(), list.end());
+            return list;
+        };
+
+        const Strings everyone{"app-0", "app-1", "app-2", "app-3"};
+        ASSERT_EQ (owners (paths.visibleOccupancyFile()), everyone) << "round " << round;
+        ASSERT_EQ (owners (paths.ghostOccupancyFile()), everyone) << "round " << round;
+    }
 }
 
 } // namespace ORVELA

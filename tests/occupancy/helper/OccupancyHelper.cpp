@@ -84,9 +84,16 @@ namespace
         return GhostRegistry (ownerId, paths.ghostOccupancyFile(), paths.visibleOccupancyFile(), environment);
     }
 
+    double wallClockSeconds() { return (double) juce::Time::currentTimeMillis() / 1000.0; }
+
     /** Drives one registry through random claims, heartbeats, placements, reflows, hover checks
         and releases, and after each one checks, under the file's lock, that this window's entries
-        are where they must be: nobody else's write may have lost them. */
+        are where they must be: nobody else's write may have lost or doubled them.
+
+        The one way an entry may rightly go is the ghost file's staleness rule: another window's
+        write drops it once this window has not written it for more than 3.0 s (a process starved
+        of the CPU on a loaded machine). The check therefore accepts a missing ghost-file entry
+        exactly when the check's own clock is more than 3.0 s past this window's last write. */
     class Hammer
     {
     public:
@@ -129,8 +136,15 @@ namespace
         /** Ends as a full-size window, so the test finds one entry of ours in each file. */
         void finish() { claimVisible(); }
 
-        int operations = 0;
-        int violations = 0;
+        /** What a full-size window does on its timer ticks: keeps its entries from ageing out. */
+        void keepAlive() { registry.heartbeat (lastBounds, pinned ? OccupancyKind::pinned : OccupancyKind::visible); }
+
+        /** "<operations> <violations> <agedOut> <lockFailures>", then one line per finding. */
+        juce::String report() const
+        {
+            return juce::String (operations) + " " + juce::String (violations) + " " + juce::String (agedOut) + " " +
+                   juce::String (lockFailures) + "\n" + findings;
+        }
 
     private:
         enum class Form
@@ -142,7 +156,9 @@ namespace
 
         void claimVisible()
         {
-            registry.claimVisible (randomBounds(), random.nextBool());
+            operation = "claimVisible";
+            pinned = random.nextBool();
+            registry.claimVisible (nextBounds(), pinned);
             form = Form::visible;
             expect (1, 1);
         }
@@ -152,17 +168,21 @@ namespace
             if (form == Form::released)
                 return;
 
-            registry.heartbeat (randomBounds(), form == Form::ghost ? OccupancyKind::ghost : OccupancyKind::visible);
+            operation = "heartbeat";
+            const auto kind =
+                form == Form::ghost ? OccupancyKind::ghost : (pinned ? OccupancyKind::pinned : OccupancyKind::visible);
+            registry.heartbeat (nextBounds(), kind);
             expect (form == Form::visible ? 1 : 0, 1);
         }
 
         void placeGhost()
         {
+            operation = "placeGhost";
             registry.releaseAll();
             expect (0, 0);
 
-            if (! registry.placeGhost (randomBounds(), screen).lockEntered)
-                ++violations;
+            if (! registry.placeGhost (nextBounds(), screen).lockEntered)
+                noteLockFailure();
 
             form = Form::ghost;
             expect (0, 1);
@@ -173,7 +193,8 @@ namespace
             if (form != Form::ghost)
                 return;
 
-            registry.reflowGhost (randomBounds(), screen);
+            operation = "reflowGhost";
+            registry.reflowGhost (nextBounds(), screen);
             expect (0, 1);
         }
 
@@ -182,6 +203,7 @@ namespace
             if (form != Form::ghost)
                 return;
 
+            operation = "mayBeginHoverAt";
             registry.mayBeginHoverAt ({random.nextInt (1920), random.nextInt (1080)});
             expect (0, 1);
         }
@@ -191,9 +213,12 @@ namespace
             if (form != Form::ghost)
                 return;
 
-            if (registry.claimVisibleFromHover (randomBounds()))
+            operation = "claimVisibleFromHover";
+
+            if (registry.claimVisibleFromHover (nextBounds()))
             {
                 form = Form::visible;
+                pinned = false;
                 expect (1, 1);
             }
             else
@@ -204,6 +229,7 @@ namespace
 
         void release()
         {
+            operation = "releaseAll";
             registry.releaseAll();
             form = Form::released;
             expect (0, 0);
@@ -211,29 +237,71 @@ namespace
 
         void expect (int inVisibleFile, int inGhostFile)
         {
-            if (countMine (registry.getVisibleFile(), registry.getVisibleLock()) != inVisibleFile)
-                ++violations;
-
-            if (countMine (registry.getGhostFile(), registry.getGhostLock()) != inGhostFile)
-                ++violations;
+            // Claims of a living process never age out of the visible file.
+            check ("visible", registry.getVisibleFile(), registry.getVisibleLock(), inVisibleFile, false);
+            check ("ghost", registry.getGhostFile(), registry.getGhostLock(), inGhostFile, true);
         }
 
-        int countMine (const juce::File& file, NamedLock& lock)
+        void check (const char* fileName, const juce::File& file, NamedLock& lock, int expected, bool mayAgeOut)
         {
             const NamedLock::ScopedHold hold (lock);
+
+            if (! hold.isLocked())
+            {
+                noteLockFailure();
+                return;
+            }
+
+            // Read after entering: every write another window made before ours used an earlier time.
+            const auto now = wallClockSeconds();
             const auto entries = registry.readEntries (file);
-            return (int) std::count_if (entries.begin(), entries.end(),
-                                        [this] (const OccupancyEntry& e) { return e.owner == registry.getOwnerId(); });
+            const auto found =
+                (int) std::count_if (entries.begin(), entries.end(),
+                                     [this] (const OccupancyEntry& e) { return e.owner == registry.getOwnerId(); });
+
+            if (found == expected)
+                return;
+
+            const auto lastWrite = registry.getLastGhostWrite();
+
+            if (mayAgeOut && found == 0 && lastWrite > 0.0 && now - lastWrite > GhostRegistry::staleAfterSeconds)
+            {
+                ++agedOut;
+                return;
+            }
+
+            ++violations;
+            const auto sinceLastWrite =
+                lastWrite > 0.0 ? juce::String (now - lastWrite, 3) + " s" : juce::String ("no time");
+            findings << "after " << operation << " (operation " << operations + 1 << "): " << fileName << " file holds "
+                     << found << " entries of ours, expected " << expected << "; " << sinceLastWrite
+                     << " since our last ghost-file write; file: " << file.loadFileAsString() << "\n";
         }
 
-        juce::Rectangle<int> randomBounds()
+        void noteLockFailure()
         {
-            return {random.nextInt (1700), random.nextInt (900), 100 + random.nextInt (150), 80 + random.nextInt (120)};
+            ++lockFailures;
+            findings << "after " << operation << ": a lock could not be entered\n";
+        }
+
+        juce::Rectangle<int> nextBounds()
+        {
+            lastBounds = {random.nextInt (1700), random.nextInt (900), 100 + random.nextInt (150),
+                          80 + random.nextInt (120)};
+            return lastBounds;
         }
 
         GhostRegistry registry;
         juce::Random random;
         Form form = Form::released;
+        bool pinned = false;
+        juce::Rectangle<int> lastBounds;
+        const char* operation = "";
+        int operations = 0;
+        int violations = 0;
+        int agedOut = 0;
+        int lockFailures = 0;
+        juce::String findings;
         const juce::Rectangle<int> screen{0, 0, 1920, 1080};
     };
 
@@ -246,9 +314,12 @@ namespace
             hammer.step();
 
         hammer.finish();
-        juce::File (args[3]).replaceWithText (juce::String (hammer.operations) + " " +
-                                              juce::String (hammer.violations));
-        waitForFile (juce::File (args[4]));
+        juce::File (args[3]).replaceWithText (hammer.report());
+
+        // Stays a living full-size window, heartbeating like one, until the test has looked.
+        for (const juce::File quit (args[4]); ! quit.exists(); juce::Thread::sleep (250))
+            hammer.keepAlive();
+
         return 0; // the registry's destructor releases both files
     }
 
