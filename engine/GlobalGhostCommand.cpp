@@ -1,5 +1,6 @@
 #include "engine/GlobalGhostCommand.h"
 
+#include "persistence/Folders.h"
 #include "persistence/JsonFile.h"
 
 #include <cmath>
@@ -29,7 +30,7 @@ double read (const juce::File& file)
 
 bool write (const juce::File& file, double issuedAt)
 {
-    if (! file.getParentDirectory().createDirectory())
+    if (! makeFolderWithParents (file.getParentDirectory()))
         return false;
 
     auto* object = new juce::DynamicObject();

@@ -1,7 +1,7 @@
 #include "occupancy/GhostRegistry.h"
 
 #include "app/StatePaths.h"
-#include "occupancy/Folders.h"
+#include "persistence/Folders.h"
 #include "persistence/JsonFile.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "occupancy/NamedLock.h"
 
 #include "app/StatePaths.h"
-#include "occupancy/Folders.h"
+#include "persistence/Folders.h"
 
 #include <cerrno>
 #include <fcntl.h>

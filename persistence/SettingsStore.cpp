@@ -1,5 +1,6 @@
 #include "persistence/SettingsStore.h"
 
+#include "persistence/Folders.h"
 #include "persistence/JsonFile.h"
 
 namespace ORVELA
@@ -125,7 +126,7 @@ void SettingsStore::save (const PersistentState& state) const
     root->setProperty ("visible", placementToVar (copy.visible));
     root->setProperty ("ghost", placementToVar (copy.ghost));
 
-    if (! file.getParentDirectory().createDirectory())
+    if (! makeFolderWithParents (file.getParentDirectory()))
         return;
 
     writeJsonFileAtomically (file, file.getSiblingFile (file.getFileName() + ".tmp"), rootVar);

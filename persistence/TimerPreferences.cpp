@@ -1,5 +1,6 @@
 #include "persistence/TimerPreferences.h"
 
+#include "persistence/Folders.h"
 #include "persistence/JsonFile.h"
 
 #include <cmath>
@@ -76,7 +77,7 @@ bool writeTimerPreferences (const TimerPreferences& preferences)
 {
     const auto& file = preferences.file;
 
-    if (file.getFullPathName().isEmpty() || ! file.getParentDirectory().createDirectory())
+    if (file.getFullPathName().isEmpty() || ! makeFolderWithParents (file.getParentDirectory()))
         return false;
 
     // A name of its own per save: two processes saving at once never share a temporary file.

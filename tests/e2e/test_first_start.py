@@ -5,7 +5,12 @@ SIGTERM."""
 import signal
 import sys
 
-from orvela import Program, TemporaryHome, bounds_of, check, run
+from orvela import Program, TemporaryHome, bounds_of, check, run, wait_until
+
+
+def wait_for_saved_visible(home, bounds):
+    wait_until(lambda: bounds_of(home.read_json(home.settings_file())["visible"]["bounds"]) == bounds,
+               f"the move to {bounds} was not saved")
 
 
 def scenario(executable):
@@ -24,7 +29,7 @@ def scenario(executable):
                   "the window carries no 256-pixel icon for the taskbar")
 
             program.move_to(300, 200)
-            program.wait_for_geometry((300, 200, 500, 520))
+            wait_for_saved_visible(home, (300, 200, 500, 520))  # the program has seen the move
             check(program.stop(signal.SIGINT) == 0, "non-zero exit after SIGINT")
         finally:
             program.kill()
@@ -39,7 +44,7 @@ def scenario(executable):
             program.wait_for_window()
             program.wait_for_geometry((300, 200, 500, 520))
             program.move_to(420, 260)
-            program.wait_for_geometry((420, 260, 500, 520))
+            wait_for_saved_visible(home, (420, 260, 500, 520))
             check(program.stop(signal.SIGTERM) == 0, "non-zero exit after SIGTERM")
         finally:
             program.kill()

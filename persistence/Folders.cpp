@@ -1,4 +1,4 @@
-#include "occupancy/Folders.h"
+#include "persistence/Folders.h"
 
 namespace ORVELA
 {
