@@ -113,6 +113,11 @@ void Engine::savePendingPlacement (double time)
     if (! placementDirty || time - placementDirtySince < saveDebounceMs)
         return;
 
+    saveMovedPlacement();
+}
+
+void Engine::saveMovedPlacement()
+{
     placementDirty = false;
 
     if (state == EngineState::Visible)
@@ -340,16 +345,7 @@ void Engine::dragEnded()
         return;
 
     if (placementDirty)
-    {
-        placementDirty = false;
-
-        if (state == EngineState::Visible)
-            claimVisiblePlace();
-        else if (state == EngineState::Ghost)
-            sendGhostHeartbeat();
-
-        store.save (persistentState);
-    }
+        saveMovedPlacement();
 
     if (state == EngineState::Ghost)
     {

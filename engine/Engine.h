@@ -184,6 +184,8 @@ private:
     double now() const;
     bool isShiftHeld() const;
     void savePendingPlacement (double time);
+    /** Claims the moved place in the occupancy files and saves the settings file. */
+    void saveMovedPlacement();
     bool pollGlobalGhostCommand (double time);
     void tickQuietPeriod (double time);
     void tickState (double time);

@@ -254,13 +254,7 @@ ResolvedPlacement GhostRegistry::reflowGhost (juce::Rectangle<int> current, juce
     auto entries = readEntries (ghostFile);
     dropStaleEntries (entries, time);
 
-    std::vector<juce::Rectangle<int>> occupied;
-    occupied.reserve (entries.size());
-
-    for (const auto& entry : entries)
-        if (! isMine (entry))
-            occupied.push_back (entry.bounds);
-
+    const auto occupied = boundsOfOthers (entries);
     const auto result = CollisionResolver::nearestAvailable (current, occupied, area, clearance);
     const auto mine = std::find_if (entries.begin(), entries.end(), [this] (const auto& e) { return isMine (e); });
 
@@ -341,13 +335,7 @@ GhostPlacement GhostRegistry::placeGhost (juce::Rectangle<int> naturalGhostBound
     auto entries = readEntries (ghostFile);
     dropStaleEntries (entries, time);
 
-    std::vector<juce::Rectangle<int>> occupied;
-    occupied.reserve (entries.size());
-
-    for (const auto& entry : entries)
-        if (! isMine (entry))
-            occupied.push_back (entry.bounds);
-
+    const auto occupied = boundsOfOthers (entries);
     const auto result = CollisionResolver::nearestAvailable (naturalGhostBounds, occupied, area, clearance);
     replaceMine (entries, newEntry (result.bounds, OccupancyKind::ghost, time));
     writeEntries (ghostFile, entries);
@@ -359,6 +347,18 @@ GhostPlacement GhostRegistry::placeGhost (juce::Rectangle<int> naturalGhostBound
 double GhostRegistry::now() const { return environment.clock->wallClockSeconds(); }
 
 bool GhostRegistry::isMine (const OccupancyEntry& entry) const { return entry.owner == ownerId; }
+
+std::vector<juce::Rectangle<int>> GhostRegistry::boundsOfOthers (const std::vector<OccupancyEntry>& entries) const
+{
+    std::vector<juce::Rectangle<int>> occupied;
+    occupied.reserve (entries.size());
+
+    for (const auto& entry : entries)
+        if (! isMine (entry))
+            occupied.push_back (entry.bounds);
+
+    return occupied;
+}
 
 OccupancyEntry GhostRegistry::newEntry (juce::Rectangle<int> bounds, OccupancyKind kind, double time) const
 {

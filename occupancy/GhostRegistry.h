@@ -157,6 +157,7 @@ public:
 private:
     double now() const;
     bool isMine (const OccupancyEntry& entry) const;
+    std::vector<juce::Rectangle<int>> boundsOfOthers (const std::vector<OccupancyEntry>& entries) const;
     OccupancyEntry newEntry (juce::Rectangle<int> bounds, OccupancyKind kind, double time) const;
     void replaceMine (std::vector<OccupancyEntry>& entries, const OccupancyEntry& entry) const;
     bool isTopmostGhostAt (const std::vector<OccupancyEntry>& entries, juce::Point<int> pointer) const;
