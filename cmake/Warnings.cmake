@@ -4,7 +4,9 @@ target_compile_options(orvela-warnings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
     -Wconversion -Wno-sign-conversion -Wnull-dereference -Wdouble-promotion)
 
+# For our targets (JUCE's target exists before this point and stays as it is). Any report ends
+# the program, so a test with undefined behaviour fails instead of printing and passing.
 if(ORVELA_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()

@@ -144,27 +144,31 @@ void GhostRegistry::resetLastWriteTimes() noexcept
 //==============================================================================
 bool GhostRegistry::writeVisibleClaim (juce::Rectangle<int> bounds, bool pinned, bool exclusive)
 {
+    return tryVisibleClaim (bounds, pinned, exclusive) == VisibleClaim::written;
+}
+
+GhostRegistry::VisibleClaim GhostRegistry::tryVisibleClaim (juce::Rectangle<int> bounds, bool pinned, bool exclusive)
+{
     const NamedLock::ScopedHold hold (visibleLock);
-
-    if (! hold.isLocked())
-        return false;
-
     const auto time = now();
+    // Without the lock the file still reads whole (it is replaced by a rename), which is enough
+    // to see another window's claim.
     auto entries = readEntries (visibleFile);
     removeDeadVisibleEntries (entries, time);
 
-    const auto blocksMe = [this] (const OccupancyEntry& e) { return e.kind == OccupancyKind::visible && ! isMine (e); };
+    if (exclusive && std::any_of (entries.begin(), entries.end(), [this] (const auto& e) { return blocksHover (e); }))
+        return VisibleClaim::refused;
 
-    if (exclusive && std::any_of (entries.begin(), entries.end(), blocksMe))
-        return false;
+    if (! hold.isLocked())
+        return VisibleClaim::notRecorded;
 
     replaceMine (entries, newEntry (bounds, visibleKind (pinned), time));
 
     if (! writeEntries (visibleFile, entries))
-        return false;
+        return VisibleClaim::notRecorded;
 
     lastVisibleWrite = time;
-    return true;
+    return VisibleClaim::written;
 }
 
 void GhostRegistry::claimVisible (juce::Rectangle<int> bounds, bool pinned)
@@ -186,7 +190,9 @@ void GhostRegistry::claimVisible (juce::Rectangle<int> bounds, bool pinned)
 
 bool GhostRegistry::claimVisibleFromHover (juce::Rectangle<int> bounds)
 {
-    if (! writeVisibleClaim (bounds, false, true))
+    // A claim that cannot be recorded (a lock that cannot be made, a folder that cannot be
+    // written) must not keep the window a ghost for good: only another window's claim refuses.
+    if (tryVisibleClaim (bounds, false, true) == VisibleClaim::refused)
         return false;
 
     const NamedLock::ScopedHold hold (ghostLock);
@@ -277,49 +283,43 @@ ResolvedPlacement GhostRegistry::reflowGhost (juce::Rectangle<int> current, juce
 
 bool GhostRegistry::mayBeginHoverAt (juce::Point<int> pointer)
 {
+    // A lock that cannot be made or a file that cannot be written decides nothing: the answer
+    // then comes from what the files hold (readers see whole files without the lock).
     {
         const NamedLock::ScopedHold hold (visibleLock);
-
-        if (! hold.isLocked())
-            return false;
-
         auto claims = readEntries (visibleFile);
         removeDeadVisibleEntries (claims, now());
 
-        if (! writeEntries (visibleFile, claims))
-            return false;
+        if (hold.isLocked())
+            writeEntries (visibleFile, claims);
 
-        const auto blocksMe = [this] (const OccupancyEntry& e)
-        { return e.kind == OccupancyKind::visible && ! isMine (e); };
-
-        if (std::any_of (claims.begin(), claims.end(), blocksMe))
+        if (std::any_of (claims.begin(), claims.end(), [this] (const auto& e) { return blocksHover (e); }))
             return false;
     }
 
     const NamedLock::ScopedHold hold (ghostLock);
-
-    if (! hold.isLocked())
-        return false;
-
     const auto time = now();
     auto entries = readEntries (ghostFile);
     dropStaleEntries (entries, time);
-    auto foundMine = false;
 
-    for (auto& entry : entries)
+    if (hold.isLocked())
     {
-        if (isMine (entry))
+        auto foundMine = false;
+
+        for (auto& entry : entries)
         {
-            entry.updatedAt = time;
-            foundMine = true;
+            if (isMine (entry))
+            {
+                entry.updatedAt = time;
+                foundMine = true;
+            }
         }
+
+        if (foundMine)
+            lastGhostWrite = time;
+
+        writeEntries (ghostFile, entries);
     }
-
-    if (foundMine)
-        lastGhostWrite = time;
-
-    if (! writeEntries (ghostFile, entries))
-        return false;
 
     return isTopmostGhostAt (entries, pointer);
 }
@@ -358,6 +358,11 @@ std::vector<juce::Rectangle<int>> GhostRegistry::boundsOfOthers (const std::vect
             occupied.push_back (entry.bounds);
 
     return occupied;
+}
+
+bool GhostRegistry::blocksHover (const OccupancyEntry& entry) const
+{
+    return entry.kind == OccupancyKind::visible && ! isMine (entry);
 }
 
 OccupancyEntry GhostRegistry::newEntry (juce::Rectangle<int> bounds, OccupancyKind kind, double time) const

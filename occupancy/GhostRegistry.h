@@ -116,7 +116,10 @@ public:
 
     /** A ghost's request to grow back: an exclusive visible claim under visibleLock (false, the
         window stays a ghost, when another unpinned full-size window holds one); then under
-        ghostLock a new visible entry in ghostFile. True once the visible claim is written. */
+        ghostLock a new visible entry in ghostFile. True unless another window's claim refuses it:
+        when the claim cannot be recorded (the lock cannot be made, the file cannot be written),
+        the window still comes back unless the visible file, read without the lock if need be,
+        holds such a claim. */
     bool claimVisibleFromHover (juce::Rectangle<int> bounds);
 
     /** Keeps this window's entries fresh, each file at most every 0.8 s: for visible and pinned
@@ -132,7 +135,8 @@ public:
         cleaned visible claims are written back and no other owner may hold an unpinned one; then
         under ghostLock this window's entries are refreshed and this window's ghost must be the
         topmost ghost under the pointer (highest order; equal orders within 0.000001 s: the greater
-        owner text), or no ghost may lie there. False whenever a lock or a write fails. */
+        owner text), or no ghost may lie there. A lock that cannot be entered or a write that fails
+        changes nothing in the answer: the files are then read without the lock. */
     bool mayBeginHoverAt (juce::Point<int> pointer);
 
     /** The ghost-transition claim, one hold of ghostLock from read to write: reads ghostFile,
@@ -158,6 +162,17 @@ private:
     double now() const;
     bool isMine (const OccupancyEntry& entry) const;
     std::vector<juce::Rectangle<int>> boundsOfOthers (const std::vector<OccupancyEntry>& entries) const;
+    bool blocksHover (const OccupancyEntry& entry) const;
+
+    enum class VisibleClaim
+    {
+        written,
+        refused,    // another window's unpinned claim stands (exclusive claims only)
+        notRecorded // the lock could not be entered or the file not written
+    };
+
+    /** writeVisibleClaim, telling a refusal apart from a claim that could not be recorded. */
+    VisibleClaim tryVisibleClaim (juce::Rectangle<int> bounds, bool pinned, bool exclusive);
     OccupancyEntry newEntry (juce::Rectangle<int> bounds, OccupancyKind kind, double time) const;
     void replaceMine (std::vector<OccupancyEntry>& entries, const OccupancyEntry& entry) const;
     bool isTopmostGhostAt (const std::vector<OccupancyEntry>& entries, juce::Point<int> pointer) const;

@@ -14,7 +14,7 @@ namespace
         if (value.isInt() || value.isInt64() || value.isBool())
             return (juce::int64) value;
 
-        const auto number = value.isString() ? value.toString().getDoubleValue() : (double) value;
+        const auto number = toDoubleSafely (value);
 
         if (std::isnan (number))
             return 0;
@@ -34,7 +34,7 @@ namespace
     /** A time from the file; infinities (which JSON text cannot hold when written back) read as 0. */
     double finiteTime (const juce::var& value)
     {
-        const auto time = (double) value;
+        const auto time = toDoubleSafely (value);
         return std::isfinite (time) ? time : 0.0;
     }
 

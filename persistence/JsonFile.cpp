@@ -1,10 +1,13 @@
 #include "persistence/JsonFile.h"
 
+#include "persistence/JsonText.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,22 +88,43 @@ namespace
         return true;
     }
 
-    /** The whole content of the opened file. juce::File::loadFileAsString stops at the size of
-        whatever file the path names by then, so a reader racing a rename could get a truncated
-        text; reading the open descriptor to its end always gives one complete file. */
-    juce::String readWholeFile (const juce::File& file)
+    /** Our files hold a few hundred bytes; anything beyond this is not one of them, and reading
+        it whole could exhaust the memory. */
+    constexpr juce::int64 maximumFileBytes = 64 * 1024 * 1024;
+
+    /** Only regular files (symbolic links followed) are read: a device such as /dev/zero would
+        never end, and opening a named pipe would wait for a writer. */
+    bool isRegularFile (const juce::File& file)
     {
+        struct stat info {};
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    }
+
+    /** The whole content of the opened file, or nothing when it cannot be read or passes
+        maximumFileBytes. juce::File::loadFileAsString stops at the size of whatever file the path
+        names by then, so a reader racing a rename could get a truncated text; reading the open
+        descriptor to its end always gives one complete file. */
+    std::optional<juce::String> readWholeFile (const juce::File& file)
+    {
+        if (! isRegularFile (file))
+            return std::nullopt;
+
         juce::FileInputStream in (file);
 
         if (in.failedToOpen())
-            return {};
+            return std::nullopt;
 
         juce::MemoryOutputStream content;
         char buffer[4096];
 
         for (auto count = in.read (buffer, (int) sizeof (buffer)); count > 0;
              count = in.read (buffer, (int) sizeof (buffer)))
+        {
             content.write (buffer, (size_t) count);
+
+            if ((juce::int64) content.getDataSize() > maximumFileBytes)
+                return std::nullopt;
+        }
 
         return content.toString();
     }
@@ -108,15 +132,8 @@ namespace
 
 juce::var readJsonFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return {};
-
-    juce::var parsed;
-
-    if (juce::JSON::parse (readWholeFile (file), parsed).failed())
-        return {};
-
-    return parsed;
+    const auto text = readWholeFile (file);
+    return text ? parseJsonText (*text) : juce::var();
 }
 
 bool writeJsonFileAtomically (const juce::File& target,
@@ -154,10 +171,17 @@ int toIntSaturating (const juce::var& value)
         return saturateToInt ((double) value);
 
     if (value.isString())
-        return saturateToInt (value.toString().getDoubleValue());
+        return saturateToInt (numberFromText (value.toString()));
 
     return (int) value;
 }
+
+double toDoubleSafely (const juce::var& value)
+{
+    return value.isString() ? numberFromText (value.toString()) : (double) value;
+}
+
+bool toBoolSafely (const juce::var& value) { return value.isString() ? boolFromText (value.toString()) : (bool) value; }
 
 bool isJsonNumber (const juce::var& value) { return value.isInt() || value.isInt64() || value.isDouble(); }
 

@@ -5,8 +5,8 @@
 namespace ORVELA
 {
 
-/** The whole of a JSON file, or a void var when the file is missing, is a folder, cannot be
-    read or does not hold valid JSON. */
+/** The whole of a JSON file, or a void var when the file is missing, is no regular file, cannot
+    be read, passes 64 MiB or does not hold valid JSON (see parseJsonText for the limits). */
 juce::var readJsonFile (const juce::File& file);
 
 /** Whether a write waits for its text to reach the disk before the rename. */
@@ -31,6 +31,13 @@ juce::String toOneLineJson (const juce::var& value);
 /** JUCE's var-to-int conversion, except that values outside the int range saturate instead of
     overflowing (a file may hold 1e12 or a 30-digit string). */
 int toIntSaturating (const juce::var& value);
+
+/** JUCE's var-to-double conversion, except that a text with an exponent of many digits cannot
+    overflow (see numberFromText). */
+double toDoubleSafely (const juce::var& value);
+
+/** JUCE's var-to-bool conversion, except that a text like "-2147483648" cannot overflow. */
+bool toBoolSafely (const juce::var& value);
 
 /** True for the three JSON number kinds (int, int64, double). */
 bool isJsonNumber (const juce::var& value);

@@ -149,7 +149,7 @@ SavedPlacement SettingsStore::placementFromVar (const juce::var& value)
     if (! value.isObject())
         return placement;
 
-    const bool markedValid = (bool) value["valid"];
+    const bool markedValid = toBoolSafely (value["valid"]);
     placement.bounds = rectFromVar (value["bounds"]);
     placement.displayBounds = rectFromVar (value["displayBounds"]);
     placement.displayScale = numberProperty (value, "displayScale", 1.0);

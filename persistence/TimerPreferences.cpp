@@ -65,10 +65,10 @@ TimerPreferences readTimerPreferences (const juce::File& file)
         preferences.notificationSound = clampSound (toIntSaturating (object->getProperty (notificationSoundKey)));
 
     if (object->hasProperty (volumeKey))
-        preferences.volume = clampVolume ((double) object->getProperty (volumeKey));
+        preferences.volume = clampVolume (toDoubleSafely (object->getProperty (volumeKey)));
 
     if (object->hasProperty (mutedKey))
-        preferences.muted = (bool) object->getProperty (mutedKey);
+        preferences.muted = toBoolSafely (object->getProperty (mutedKey));
 
     return preferences;
 }

@@ -1,5 +1,6 @@
 """Helpers for end-to-end tests that drive the real ORVELA Timer under an X display."""
 
+import contextlib
 import json
 import os
 import shutil
@@ -102,10 +103,18 @@ def xdotool(*args, timeout=20):
 class Program:
     """One running orvela-timer process and its window."""
 
-    def __init__(self, executable, home):
+    def __init__(self, executable, home, capture_output=False):
+        # The output goes to a file outside the home, which a scenario may have made unwritable.
+        self.output = tempfile.TemporaryFile() if capture_output else None
         self.process = subprocess.Popen([executable], env=home.environment(),
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        stdout=self.output or subprocess.DEVNULL,
+                                        stderr=subprocess.STDOUT if capture_output else subprocess.DEVNULL)
         self.window = None
+
+    def printed(self):
+        """Everything the program wrote to its standard output and error (capture_output only)."""
+        self.output.seek(0)
+        return self.output.read().decode(errors="replace")
 
     def wait_for_window(self, timeout=20):
         deadline = time.time() + timeout
@@ -186,6 +195,50 @@ class Program:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+
+
+def ghost_and_back(program, away=(1850, 1050)):
+    """Leaves the full-size window until it is a ghost of half its size, then rests on the ghost
+    until the window is back where it was."""
+    full = program.geometry()
+    x, y, width, height = full
+    move_pointer(x + width // 2, y + height // 2)
+    time.sleep(0.4)
+    move_pointer(*away)
+    program.wait_for_size(width // 2, height // 2, timeout=3)
+    time.sleep(0.3)  # any slide to a free place ends within 220 ms
+    gx, gy, gwidth, gheight = program.geometry()
+    move_pointer(gx + gwidth // 2, gy + gheight // 2)
+    time.sleep(0.1)
+    move_pointer(gx + gwidth // 2 + 5, gy + gheight // 2 + 5)
+    program.wait_for_geometry(full, timeout=3)
+
+
+def quits_quietly(program):
+    """Checks that the program showed no window but its own (no dialog), quits with exit code 0
+    on SIGINT and printed nothing (capture_output)."""
+    windows = program.visible_windows()
+    check(len(windows) == 1, f"{len(windows)} windows: something besides the timer appeared")
+    check(program.stop() == 0, "non-zero exit after SIGINT")
+    if program.output is not None:
+        printed = program.printed()
+        check(printed == "", f"the program printed: {printed[:500]}")
+
+
+@contextlib.contextmanager
+def mounted_tmpfs(path, size):
+    """A tmpfs of the given size ("512k") mounted at path for the block, yielding True; yields
+    False when it cannot be mounted here (mounting needs root), so the caller can skip."""
+    os.makedirs(path, exist_ok=True)
+    result = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size},mode=0755", "tmpfs", path],
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        yield False
+        return
+    try:
+        yield True
+    finally:
+        subprocess.run(["umount", "--lazy", path], capture_output=True)
 
 
 def bounds_of(rect):

@@ -349,10 +349,17 @@ TEST_F (RegistryTest, HoverChecksRefreshTheOwnEntryAndCleanTheClaims)
     EXPECT_EQ (test::readText (visibleFile), "[]");
 }
 
-TEST_F (RegistryTest, AHoverCheckThatCannotWriteAnswersNo)
+TEST_F (RegistryTest, AHoverThatCannotWriteIsDecidedByWhatTheFilesHold)
 {
+    // A folder where the visible file belongs: no claim can ever be written, yet the ghost must
+    // be able to come back, and another window's claim in the ghost file's place still counts.
     ASSERT_TRUE (visibleFile.createDirectory());
-    EXPECT_FALSE (a->mayBeginHoverAt ({20, 20}));
+    ASSERT_TRUE (a->placeGhost ({10, 10, 100, 80}, screen).lockEntered);
+
+    EXPECT_TRUE (a->mayBeginHoverAt ({20, 20}));
+    EXPECT_TRUE (a->claimVisibleFromHover (windowA));
+    EXPECT_EQ (find (ghostEntries(), "app-a").kind, OccupancyKind::visible);
+    EXPECT_TRUE (visibleFile.isDirectory());
 }
 
 //==============================================================================
@@ -369,8 +376,9 @@ TEST_F (RegistryTest, LocksThatCannotBeEnteredLeaveTheFilesAlone)
     const Rect ghost{10, 10, 100, 80};
 
     EXPECT_FALSE (locked.writeVisibleClaim (windowA, false, false));
-    EXPECT_FALSE (locked.claimVisibleFromHover (windowA));
-    EXPECT_FALSE (locked.mayBeginHoverAt ({20, 20}));
+    // Without locks nothing is recorded, but the ghost is not kept from coming back for good.
+    EXPECT_TRUE (locked.claimVisibleFromHover (windowA));
+    EXPECT_TRUE (locked.mayBeginHoverAt ({20, 20}));
     EXPECT_EQ (locked.reflowGhost (ghost, screen), (ResolvedPlacement{ghost, false, false}));
 
     const auto placed = locked.placeGhost (ghost, screen);
@@ -384,6 +392,11 @@ TEST_F (RegistryTest, LocksThatCannotBeEnteredLeaveTheFilesAlone)
     EXPECT_FALSE (ghostFile.exists());
     EXPECT_FALSE (visibleFile.exists());
     EXPECT_EQ (locked.getLastGhostWrite(), 0.0);
+
+    // Another window's claim, read without the lock, still refuses the hover.
+    b->claimVisible (windowB, false);
+    EXPECT_FALSE (locked.claimVisibleFromHover (windowA));
+    EXPECT_FALSE (locked.mayBeginHoverAt ({20, 20}));
 }
 
 //==============================================================================
