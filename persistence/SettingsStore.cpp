@@ -129,7 +129,13 @@ void SettingsStore::save (const PersistentState& state) const
     if (! makeFolderWithParents (file.getParentDirectory()))
         return;
 
-    writeJsonFileAtomically (file, file.getSiblingFile (file.getFileName() + ".tmp"), rootVar);
+    // A temporary name of its own per save: every process of the application saves this file,
+    // and two of them writing one shared temporary file could rename the other's half-written text
+    // into place. Left behind after a failure, such files would pile up, so it goes.
+    const auto temporary = file.getSiblingFile (file.getFileName() + ".tmp-" + juce::Uuid().toString());
+
+    if (! writeJsonFileAtomically (file, temporary, rootVar))
+        temporary.deleteFile();
 }
 
 juce::var SettingsStore::placementToVar (const SavedPlacement& placement)

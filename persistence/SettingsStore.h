@@ -18,8 +18,9 @@ public:
     /** The file's state, normalised; defaults for anything missing, unreadable or malformed. */
     PersistentState load() const;
 
-    /** Writes the whole state (normalised) through a ".tmp" sibling and one rename.
-        Failures are silent: the next save tries again. */
+    /** Writes the whole state (normalised) through a uniquely named ".tmp-<uuid>" sibling and
+        one rename, so processes saving at once never mix their texts. Failures are silent and
+        remove the sibling: the next save tries again. */
     void save (const PersistentState& state) const;
 
     const juce::File& getFile() const noexcept { return file; }

@@ -1,5 +1,5 @@
-// A process killed with SIGKILL in the middle of saving: the state file it was writing reads as
-// the old or the new content, never as anything else and never as missing.
+// A process killed with SIGKILL in the middle of saving, or two processes saving at once: the
+// state file reads as the old or the new content, never as anything else and never as missing.
 
 #include "engine/GlobalGhostCommand.h"
 #include "persistence/SettingsStore.h"
@@ -101,6 +101,49 @@ TEST (KilledSave, TheGlobalGhostCommandReadsAsTheOldOrTheNewCommand)
                          const auto issuedAt = GlobalGhostCommand::read (file);
                          EXPECT_TRUE (issuedAt == 1765800000.25 || issuedAt == 1765800001.5) << issuedAt;
                      });
+}
+
+TEST (ConcurrentSave, TwoProcessesSavingTheSettingsAtOnceLeaveTheOneOrTheOtherState)
+{
+    // Any number of timer processes may run, and all of them save the one settings file.
+    test::TemporaryHome home;
+    const SettingsStore store (home.folder().getChildFile ("Core/local.orvela.timer.json"));
+    const auto first = stateWith (false, 100);
+    const auto second = stateWith (true, 700);
+    store.save (first);
+
+    std::vector<pid_t> children;
+
+    for (const auto* state : {&first, &second})
+    {
+        const auto child = ::fork();
+        ASSERT_GE (child, 0);
+
+        if (child == 0)
+            for (;;)
+                store.save (*state);
+
+        children.push_back (child);
+    }
+
+    auto mixed = 0;
+    const auto end = juce::Time::getMillisecondCounterHiRes() + 1500.0;
+
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        const auto loaded = store.load();
+
+        if (! (loaded == first || loaded == second))
+            ++mixed;
+    }
+
+    for (const auto child : children)
+    {
+        ::kill (child, SIGKILL);
+        ::waitpid (child, nullptr, 0);
+    }
+
+    EXPECT_EQ (mixed, 0) << "reads that found neither state";
 }
 
 } // namespace ORVELA

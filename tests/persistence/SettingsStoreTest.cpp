@@ -140,7 +140,7 @@ TEST_F (SettingsStoreTest, SavesDefaultsExactly)
 {
     store.save (PersistentState{});
     EXPECT_EQ (test::readText (file), juce::String (defaultFileText));
-    EXPECT_FALSE (file.getSiblingFile (file.getFileName() + ".tmp").exists());
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1) << "a temporary file stays";
 }
 
 TEST_F (SettingsStoreTest, SavesAndReloadsANonDefaultState)
