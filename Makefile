@@ -11,7 +11,7 @@ all: build
 
 setup: $(SETUP_STAMP)
 
-$(SETUP_STAMP): scripts/setup.sh scripts/fetch-juce.sh
+$(SETUP_STAMP): scripts/setup.sh scripts/fetch-juce.sh $(wildcard patches/*.patch)
 	bash scripts/setup.sh
 	@mkdir -p $(dir $@) && touch $@
 

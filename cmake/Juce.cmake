@@ -1,16 +1,16 @@
 # JUCE 8 compiled once, as one static library. Every JUCE setting lives here and reaches our
 # targets through this target's public definitions.
+# The default is the copy that scripts/fetch-juce.sh prepares in .deps with our patches from
+# patches/ applied; an unpatched system copy is never used in place.
 set(JUCE_MODULES_DIR "" CACHE PATH "Folder holding the JUCE 8 modules")
 if(NOT JUCE_MODULES_DIR)
-    foreach(candidate /usr/share/juce/modules "${CMAKE_SOURCE_DIR}/.deps/juce/usr/share/juce/modules")
-        if(EXISTS "${candidate}/juce_core/juce_core.h")
-            file(STRINGS "${candidate}/juce_core/juce_core.h" version_line REGEX "^ *version: *8\\.")
-            if(version_line)
-                set(JUCE_MODULES_DIR "${candidate}" CACHE PATH "" FORCE)
-                break()
-            endif()
+    set(candidate "${CMAKE_SOURCE_DIR}/.deps/juce/usr/share/juce/modules")
+    if(EXISTS "${candidate}/juce_core/juce_core.h")
+        file(STRINGS "${candidate}/juce_core/juce_core.h" version_line REGEX "^ *version: *8\\.")
+        if(version_line)
+            set(JUCE_MODULES_DIR "${candidate}" CACHE PATH "" FORCE)
         endif()
-    endforeach()
+    endif()
 endif()
 if(NOT JUCE_MODULES_DIR)
     message(FATAL_ERROR "JUCE 8 modules not found: run scripts/setup.sh (make does this for you)")

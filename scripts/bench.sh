@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# Runs every micro-benchmark program of the build folder and prints its figures.
+# Benchmarks the real program under private Xvfb displays (scripts/bench-program.py), then runs
+# every micro-benchmark program of the build folder; both print tables of medians.
+# ORVELA_BENCH_RUNS (default 3) and ORVELA_BENCH_SECONDS (default 30) set the number of runs and
+# the length of each CPU measuring window.
 set -euo pipefail
 build=${1:-build}
-shopt -s nullglob
-programs=("$build"/bench/orvela-bench-*)
-[ ${#programs[@]} -gt 0 ] || { echo "no benchmarks built"; exit 0; }
-for program in "${programs[@]}"; do
-    echo "== $(basename "$program")"
-    "$program" --benchmark_min_time=0.2
-done
+[ -x "$build/orvela-timer" ] || { echo "bench: $build/orvela-timer is not built" >&2; exit 1; }
+exec python3 "$(dirname "$0")/bench-program.py" "$build/orvela-timer" --micro "$build/bench"

@@ -1,0 +1,420 @@
+#!/usr/bin/env python3
+"""Benchmarks the real ORVELA Timer program and prints a table of medians over several runs.
+
+Each run starts the program on a private Xvfb with its own temporary HOME and measures, in order:
+the time from exec to the window being mapped; resident and proportional memory 10 s after the
+start; CPU use and wake-ups over a measuring window in each idle situation (full size with the
+pointer away, with a countdown running, ghosted with the pointer away, ghosted with the pointer
+resting on it); and the distinct window rectangles the X server saw during one shrink into the
+ghost. The micro-benchmark programs of the build, when given, run afterwards and report the
+medians of their repetitions.
+
+CPU time comes from the scheduler's per-thread run time (/proc/<pid>/task/*/schedstat, in
+nanoseconds; utime + stime from /proc/<pid>/stat where that is missing), wake-ups from the
+voluntary context switches of all threads, memory from VmRSS and the Pss of smaps_rollup.
+Window geometry comes from the ConfigureNotify and MapNotify events of the root window, read
+through libX11 on a connection of our own.
+"""
+
+import argparse
+import ctypes
+import ctypes.util
+import glob
+import json
+import os
+import select
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from orvela import Failure, PrivateDisplay, Program, TemporaryHome, move_pointer, press_keys, xdotool  # noqa: E402
+
+FULL_SIZE = (500, 520)
+GHOST_SIZE = (250, 260)
+FULL_BOUNDS = (100, 100, 500, 520)
+POINTER_AWAY = (1500, 900)
+POINTER_INSIDE = (300, 300)
+WINDOW_CENTRE = (350, 360)  # also inside the ghost, which shrinks about this centre
+
+
+# ---------------------------------------------------------------------------------------------
+# X events of the root window
+
+
+class _XEvent(ctypes.Structure):
+    # The common head of XCreateWindowEvent, XMapEvent and XConfigureEvent on LP64, padded to
+    # the size of the XEvent union.
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("event", ctypes.c_ulong), ("window", ctypes.c_ulong),
+                ("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("padding", ctypes.c_char * 160)]
+
+
+_MAP_NOTIFY = 19
+_CONFIGURE_NOTIFY = 22
+_SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+
+
+def _load_xlib():
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    x11.XConnectionNumber.argtypes = [ctypes.c_void_p]
+    x11.XPending.argtypes = [ctypes.c_void_p]
+    x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+class WindowEvents:
+    """Records, with the monotonic time of arrival, every map and every geometry change of the
+    top-level windows on the current display."""
+
+    def __enter__(self):
+        self.x11 = _load_xlib()
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            raise Failure("cannot open the X display")
+        self.x11.XSelectInput(self.display, self.x11.XDefaultRootWindow(self.display), _SUBSTRUCTURE_NOTIFY_MASK)
+        self.x11.XSync(self.display, 0)
+        self.lock = threading.Lock()
+        self.maps = []        # (time, window)
+        self.configures = []  # (time, window, (x, y, width, height))
+        self.stopping = False
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stopping = True
+        self.thread.join()
+        self.x11.XCloseDisplay(self.display)
+
+    def _read(self):
+        fd = self.x11.XConnectionNumber(self.display)
+        event = _XEvent()
+        while not self.stopping:
+            while self.x11.XPending(self.display):
+                self.x11.XNextEvent(self.display, ctypes.byref(event))
+                now = time.monotonic()
+                with self.lock:
+                    if event.type == _MAP_NOTIFY:
+                        self.maps.append((now, event.window))
+                    elif event.type == _CONFIGURE_NOTIFY:
+                        self.configures.append((now, event.window, (event.x, event.y, event.width, event.height)))
+            select.select([fd], [], [], 0.02)
+
+    def map_time(self, window):
+        with self.lock:
+            return next((t for t, w in self.maps if w == window), None)
+
+    def rectangles_since(self, window, start):
+        with self.lock:
+            return [(t, r) for t, w, r in self.configures if w == window and t >= start]
+
+
+# ---------------------------------------------------------------------------------------------
+# Process figures
+
+
+def _threads(pid):
+    return glob.glob(f"/proc/{pid}/task/*")
+
+
+def cpu_seconds(pid):
+    """Run time of all live threads, in seconds."""
+    total_ns = 0
+    try:
+        for task in _threads(pid):
+            with open(os.path.join(task, "schedstat")) as f:
+                total_ns += int(f.read().split()[0])
+        return total_ns / 1e9
+    except (OSError, ValueError, IndexError):
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def voluntary_switches(pid):
+    total = 0
+    for task in _threads(pid):
+        try:
+            with open(os.path.join(task, "status")) as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
+def memory_mib(pid):
+    rss = pss = None
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                rss = int(line.split()[1]) / 1024
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    pss = int(line.split()[1]) / 1024
+    except OSError:
+        pass
+    return rss, pss
+
+
+def measure_load(pid, seconds):
+    """CPU use in percent of one core and voluntary context switches per second."""
+    start, cpu0, switches0 = time.monotonic(), cpu_seconds(pid), voluntary_switches(pid)
+    time.sleep(seconds)
+    elapsed = time.monotonic() - start
+    return (100.0 * (cpu_seconds(pid) - cpu0) / elapsed,
+            (voluntary_switches(pid) - switches0) / elapsed)
+
+
+# ---------------------------------------------------------------------------------------------
+# One run
+
+
+class Run:
+    def __init__(self, executable, seconds, events, home):
+        self.executable = executable
+        self.seconds = seconds
+        self.events = events
+        self.home = home
+        self.results = {}
+        self.notes = []
+
+    def size_is(self, program, size):
+        return program.geometry()[2:] == size
+
+    def wait_for_size(self, program, size, timeout=4):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.size_is(program, size):
+                return True
+            time.sleep(0.05)
+        return False
+
+    def load(self, key, program, size):
+        """Measures CPU and wake-ups, keeping the figure only when the window kept its form."""
+        if not self.size_is(program, size):
+            self.notes.append(f"{key}: window {program.geometry()} is not {size} before measuring")
+            return
+        cpu, wakeups = measure_load(program.process.pid, self.seconds)
+        if not self.size_is(program, size):
+            self.notes.append(f"{key}: window {program.geometry()} is not {size} after measuring")
+            return
+        self.results[key + ".cpu"] = cpu
+        self.results[key + ".wakeups"] = wakeups
+
+    def start(self):
+        started = time.monotonic()
+        program = Program(self.executable, self.home)
+        window = program.wait_for_window()
+        mapped = self.events.map_time(int(window))
+        if mapped is not None:
+            self.results["map"] = 1000.0 * (mapped - started)
+        return program, started
+
+    def shrink(self, program):
+        """Rectangles the X server applied from the pointer's leave until the ghost stands."""
+        move_pointer(*POINTER_INSIDE)
+        time.sleep(0.5)
+        left = time.monotonic()
+        move_pointer(*POINTER_AWAY)
+        if not self.wait_for_size(program, GHOST_SIZE):
+            self.notes.append("shrink: the window did not become a ghost")
+            return
+        time.sleep(0.3)
+        frames = [r for _, r in self.events.rectangles_since(int(program.window), left)]
+        changed = [r for r in frames if r != FULL_BOUNDS]
+        self.results["frames"] = len(set(changed))
+        times = [t for t, r in self.events.rectangles_since(int(program.window), left) if r != FULL_BOUNDS]
+        if len(times) > 1:
+            self.results["shrink"] = 1000.0 * (times[-1] - times[0])
+
+    def grow_back(self, program):
+        move_pointer(WINDOW_CENTRE[0] - 10, WINDOW_CENTRE[1] - 10)
+        time.sleep(0.1)
+        move_pointer(*WINDOW_CENTRE)
+        return self.wait_for_size(program, FULL_SIZE)
+
+    def execute(self):
+        move_pointer(*POINTER_AWAY)
+        program, started = self.start()
+        second = None
+        try:
+            # Full size, the pointer never inside: the window stays.
+            time.sleep(max(0.0, started + 2.0 - time.monotonic()))
+            memory_at = started + 10.0
+            if self.seconds >= 8.0:
+                sampler = threading.Timer(max(0.0, memory_at - time.monotonic()),
+                                          lambda: self.results.update(zip(("rss", "pss"), memory_mib(program.process.pid))))
+                sampler.start()
+                self.load("full", program, FULL_SIZE)
+                sampler.join()
+            else:
+                self.load("full", program, FULL_SIZE)
+                time.sleep(max(0.0, memory_at - time.monotonic()))
+                self.results.update(zip(("rss", "pss"), memory_mib(program.process.pid)))
+
+            # A countdown, started with Return; the content has the keyboard focus.
+            press_keys("Return")
+            time.sleep(1.0)
+            self.load("countdown", program, FULL_SIZE)
+            press_keys("Escape")
+            time.sleep(0.5)
+
+            self.shrink(program)
+            time.sleep(2.0)
+            self.load("ghost", program, GHOST_SIZE)
+
+            # A ghost born under the resting pointer: Global Ghost with the pointer inside.
+            if self.grow_back(program):
+                time.sleep(0.5)
+                press_keys("ctrl+shift+g")
+                self.wait_for_size(program, GHOST_SIZE)
+                time.sleep(1.0)
+                self.load("resting", program, GHOST_SIZE)
+            else:
+                self.notes.append("resting: the window did not come back from its ghost")
+
+            # The pointer moves onto the ghost while another family window stands at full
+            # size: the hover is refused, and every ghost tick checks again.
+            # The pointer never enters the second window, so that it stays at full size.
+            move_pointer(*POINTER_AWAY)
+            second = Program(self.executable, self.home)
+            second.wait_for_window()
+            second.move_to(1300, 100)
+            move_pointer(WINDOW_CENTRE[0] + 8, WINDOW_CENTRE[1] + 8)
+            time.sleep(1.0)
+            self.load("refused", program, GHOST_SIZE)
+        finally:
+            for p in (second, program):
+                if p is not None:
+                    p.kill()
+
+
+# ---------------------------------------------------------------------------------------------
+# Micro-benchmarks
+
+
+def micro_benchmarks(folder, repetitions):
+    """Median real time of every micro-benchmark, as (program, name, time, unit)."""
+    rows = []
+    for program in sorted(glob.glob(os.path.join(folder, "orvela-bench-*"))):
+        result = subprocess.run([program, "--benchmark_min_time=0.2", f"--benchmark_repetitions={repetitions}",
+                                 "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
+                                capture_output=True, text=True)
+        if result.returncode != 0:
+            rows.append((os.path.basename(program), "failed", None, ""))
+            continue
+        for entry in json.loads(result.stdout)["benchmarks"]:
+            if entry.get("aggregate_name") == "median":
+                rows.append((os.path.basename(program), entry["run_name"], entry["real_time"], entry["time_unit"]))
+    return rows
+
+
+# ---------------------------------------------------------------------------------------------
+# Table
+
+MEASURES = [
+    # key, label, unit, format, goal (upper or lower bound), goal text
+    ("map", "exec to window mapped", "ms", "{:.0f}", ("max", 300), "≤ 300 ms"),
+    ("rss", "resident memory after 10 s (VmRSS)", "MiB", "{:.1f}", ("max", 30), "< 30 MB"),
+    ("pss", "proportional memory after 10 s (Pss)", "MiB", "{:.1f}", None, ""),
+    ("full.cpu", "CPU, full size, pointer away", "% core", "{:.3f}", ("max", 0.2), "≤ 0.2 %"),
+    ("ghost.cpu", "CPU, ghost, pointer away", "% core", "{:.3f}", ("max", 0.5), "≤ 0.5 %"),
+    ("resting.cpu", "CPU, ghost, pointer resting on it (ghost came under it)", "% core", "{:.3f}",
+     ("max", 2.0), "≤ 2 %"),
+    ("refused.cpu", "CPU, ghost, pointer resting on it (hover refused)", "% core", "{:.3f}",
+     ("max", 2.0), "≤ 2 %"),
+    ("countdown.cpu", "CPU, full size, countdown running", "% core", "{:.3f}", None, ""),
+    ("full.wakeups", "wake-ups, full size, pointer away", "/s", "{:.1f}", None, ""),
+    ("ghost.wakeups", "wake-ups, ghost, pointer away", "/s", "{:.1f}", None, ""),
+    ("resting.wakeups", "wake-ups, ghost, pointer resting (came under it)", "/s", "{:.1f}", None, ""),
+    ("refused.wakeups", "wake-ups, ghost, pointer resting (hover refused)", "/s", "{:.1f}", None, ""),
+    ("countdown.wakeups", "wake-ups, full size, countdown running", "/s", "{:.1f}", None, ""),
+    ("frames", "distinct rectangles in one 260 ms shrink", "", "{:.0f}", ("min", 12), "≥ 12"),
+    ("shrink", "first to last shrink rectangle", "ms", "{:.0f}", None, ""),
+]
+
+
+def goal_met(goal, value):
+    kind, bound = goal
+    return value <= bound if kind == "max" else value >= bound
+
+
+def print_table(runs, seconds):
+    print(f"\nORVELA Timer under Xvfb: medians of {len(runs)} runs, CPU over {seconds:g} s each\n")
+    print("| measure | median | range | goal | met |")
+    print("|---|---|---|---|---|")
+    all_met = True
+    for key, label, unit, fmt, goal, goal_text in MEASURES:
+        values = [r[key] for r in runs if key in r]
+        if not values:
+            print(f"| {label} | n/a | | {goal_text} | |")
+            continue
+        median = statistics.median(values)
+        unit_text = f" {unit}" if unit else ""
+        spread = f"{fmt.format(min(values))} – {fmt.format(max(values))}" if len(values) > 1 else ""
+        met = ""
+        if goal:
+            met = "yes" if goal_met(goal, median) else "no"
+            all_met = all_met and met == "yes"
+        print(f"| {label} | {fmt.format(median)}{unit_text} | {spread} | {goal_text} | {met} |")
+    return all_met
+
+
+def print_micro(rows):
+    print("\nMicro-benchmarks: median real time of the repetitions\n")
+    print("| program | benchmark | median |")
+    print("|---|---|---|")
+    for program, name, value, unit in rows:
+        figure = "failed" if value is None else f"{value:.3f} {unit}"
+        print(f"| {program.replace('orvela-bench-', '')} | {name} | {figure} |")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("executable")
+    parser.add_argument("--runs", type=int, default=int(os.environ.get("ORVELA_BENCH_RUNS", "3")))
+    parser.add_argument("--seconds", type=float, default=float(os.environ.get("ORVELA_BENCH_SECONDS", "30")),
+                        help="length of each CPU measuring window")
+    parser.add_argument("--micro", help="folder holding the orvela-bench-* programs")
+    parser.add_argument("--repetitions", type=int, default=5, help="repetitions of each micro-benchmark")
+    args = parser.parse_args()
+
+    loadavg = os.getloadavg()[0]
+    runs = []
+    for index in range(args.runs):
+        print(f"run {index + 1} of {args.runs} ...", flush=True)
+        try:
+            with PrivateDisplay(), WindowEvents() as events, TemporaryHome() as home:
+                run = Run(os.path.abspath(args.executable), args.seconds, events, home)
+                run.execute()
+        except Failure as failure:
+            print(f"  run failed: {failure}")
+            continue
+        for note in run.notes:
+            print(f"  {note}")
+        runs.append(run.results)
+
+    print_table(runs, args.seconds)
+    print(f"\nLoad average at the start: {loadavg:.2f} on {os.cpu_count()} cores.")
+    if args.micro:
+        print_micro(micro_benchmarks(args.micro, args.repetitions))
+
+
+if __name__ == "__main__":
+    main()

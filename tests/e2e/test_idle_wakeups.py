@@ -1,0 +1,74 @@
+"""An idle window leaves the process asleep: a full-size window with the pointer away, and the
+same window with a countdown running, wake the process far fewer than 50 times a second
+(unpatched JUCE on Linux repaints from a 100 Hz timer, and its text editors poll the pointer and
+blink hidden carets, several hundred wake-ups a second). Repaints still happen when something
+changes: the running countdown redraws the window every second, and an idle window does not."""
+
+import glob
+import subprocess
+import sys
+import time
+
+from orvela import Program, TemporaryHome, check, move_pointer, press_keys, run
+
+MEASURING_SECONDS = 5
+MOST_WAKEUPS_PER_SECOND = 50
+
+
+def voluntary_switches(pid):
+    """Sleeps of all threads of the process; each one ends in a wake-up."""
+    total = 0
+    for status in glob.glob(f"/proc/{pid}/task/*/status"):
+        try:
+            with open(status) as f:
+                total += sum(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches:"))
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return total
+
+
+def wakeups_per_second(program):
+    before = voluntary_switches(program.process.pid)
+    time.sleep(MEASURING_SECONDS)
+    return (voluntary_switches(program.process.pid) - before) / MEASURING_SECONDS
+
+
+def picture(program):
+    """The window's pixels as the X server holds them."""
+    result = subprocess.run(["import", "-window", program.window, "rgba:-"], capture_output=True, timeout=20)
+    check(result.returncode == 0 and result.stdout, "cannot read the window's pixels")
+    return result.stdout
+
+
+def scenario(executable):
+    with TemporaryHome() as home:
+        program = Program(executable, home)
+        try:
+            move_pointer(1500, 900)  # never inside: the window stays at full size
+            program.wait_for_window()
+            program.wait_for_geometry((100, 100, 500, 520))
+            time.sleep(1.0)
+
+            idle = wakeups_per_second(program)
+            check(idle < MOST_WAKEUPS_PER_SECOND, f"idle full-size window: {idle:.1f} wake-ups per second")
+            check(picture(program) == picture(program), "an idle window changes its pixels")
+
+            press_keys("Return")  # starts the countdown; the content has the keyboard focus
+            time.sleep(0.5)
+            first = picture(program)
+            time.sleep(2.2)
+            check(picture(program) != first, "the running countdown is not redrawn")
+
+            counting = wakeups_per_second(program)
+            check(counting < MOST_WAKEUPS_PER_SECOND, f"countdown running: {counting:.1f} wake-ups per second")
+            check(program.geometry() == (100, 100, 500, 520), "the window left its full-size place")
+
+            press_keys("Escape")  # back to ready, so that quitting asks nothing
+            time.sleep(0.3)
+            check(program.stop() == 0, "non-zero exit")
+        finally:
+            program.kill()
+
+
+if __name__ == "__main__":
+    run(scenario, sys.argv[1])
