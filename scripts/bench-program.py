@@ -181,6 +181,13 @@ def measure_load(pid, seconds):
             (voluntary_switches(pid) - switches0) / elapsed)
 
 
+def pointer_is_inside(rectangle):
+    values = dict(item.split(":", 1) for item in xdotool("getmouselocation").split() if ":" in item)
+    x, y = int(values["x"]), int(values["y"])
+    left, top, width, height = rectangle
+    return left <= x < left + width and top <= y < top + height
+
+
 # ---------------------------------------------------------------------------------------------
 # One run
 
@@ -205,14 +212,23 @@ class Run:
             time.sleep(0.05)
         return False
 
-    def load(self, key, program, size):
-        """Measures CPU and wake-ups, keeping the figure only when the window kept its form."""
-        if not self.size_is(program, size):
-            self.notes.append(f"{key}: window {program.geometry()} is not {size} before measuring")
+    def as_expected(self, key, program, size, pointer_inside, when):
+        geometry = program.geometry()
+        if geometry[2:] != size:
+            self.notes.append(f"{key}: window {geometry} is not {size} {when} measuring")
+            return False
+        if pointer_is_inside(geometry) != pointer_inside:
+            self.notes.append(f"{key}: the pointer is {'not ' if pointer_inside else ''}on the window {when} measuring")
+            return False
+        return True
+
+    def load(self, key, program, size, pointer_inside):
+        """Measures CPU and wake-ups, keeping the figure only when the window kept its form and
+        the pointer stayed where it was put."""
+        if not self.as_expected(key, program, size, pointer_inside, "before"):
             return
         cpu, wakeups = measure_load(program.process.pid, self.seconds)
-        if not self.size_is(program, size):
-            self.notes.append(f"{key}: window {program.geometry()} is not {size} after measuring")
+        if not self.as_expected(key, program, size, pointer_inside, "after"):
             return
         self.results[key + ".cpu"] = cpu
         self.results[key + ".wakeups"] = wakeups
@@ -261,23 +277,23 @@ class Run:
                 sampler = threading.Timer(max(0.0, memory_at - time.monotonic()),
                                           lambda: self.results.update(zip(("rss", "pss"), memory_mib(program.process.pid))))
                 sampler.start()
-                self.load("full", program, FULL_SIZE)
+                self.load("full", program, FULL_SIZE, pointer_inside=False)
                 sampler.join()
             else:
-                self.load("full", program, FULL_SIZE)
+                self.load("full", program, FULL_SIZE, pointer_inside=False)
                 time.sleep(max(0.0, memory_at - time.monotonic()))
                 self.results.update(zip(("rss", "pss"), memory_mib(program.process.pid)))
 
             # A countdown, started with Return; the content has the keyboard focus.
             press_keys("Return")
             time.sleep(1.0)
-            self.load("countdown", program, FULL_SIZE)
+            self.load("countdown", program, FULL_SIZE, pointer_inside=False)
             press_keys("Escape")
             time.sleep(0.5)
 
             self.shrink(program)
             time.sleep(2.0)
-            self.load("ghost", program, GHOST_SIZE)
+            self.load("ghost", program, GHOST_SIZE, pointer_inside=False)
 
             # A ghost born under the resting pointer: Global Ghost with the pointer inside.
             if self.grow_back(program):
@@ -285,20 +301,25 @@ class Run:
                 press_keys("ctrl+shift+g")
                 self.wait_for_size(program, GHOST_SIZE)
                 time.sleep(1.0)
-                self.load("resting", program, GHOST_SIZE)
+                self.load("resting", program, GHOST_SIZE, pointer_inside=True)
             else:
                 self.notes.append("resting: the window did not come back from its ghost")
 
             # The pointer moves onto the ghost while another family window stands at full
             # size: the hover is refused, and every ghost tick checks again.
-            # The pointer never enters the second window, so that it stays at full size.
+            # The pointer never enters the second window, so that it stays at full size. The
+            # ghost may give way to the second window's first place, so it is looked up again.
             move_pointer(*POINTER_AWAY)
             second = Program(self.executable, self.home)
             second.wait_for_window()
             second.move_to(1300, 100)
-            move_pointer(WINDOW_CENTRE[0] + 8, WINDOW_CENTRE[1] + 8)
             time.sleep(1.0)
-            self.load("refused", program, GHOST_SIZE)
+            x, y, width, height = program.geometry()
+            move_pointer(x + width // 2 - 10, y + height // 2 - 10)
+            time.sleep(0.1)
+            move_pointer(x + width // 2, y + height // 2)
+            time.sleep(1.0)
+            self.load("refused", program, GHOST_SIZE, pointer_inside=True)
         finally:
             for p in (second, program):
                 if p is not None:
