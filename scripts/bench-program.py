@@ -181,6 +181,13 @@ def measure_load(pid, seconds):
             (voluntary_switches(pid) - switches0) / elapsed)
 
 
+def pointer_is_inside(rectangle):
+    values = dict(item.split(":", 1) for item in xdotool("getmouselocation").split() if ":" in item)
+    x, y = int(values["x"]), int(values["y"])
+    left, top, width, height = rectangle
+    return left <= x < left + width and top <= y < top + height
+
+
 # ---------------------------------------------------------------------------------------------
 # One run
 
@@ -205,14 +212,23 @@ class Run:
             time.sleep(0.05)
         return False
 
-    def load(self, key, program, size):
-        """Measures CPU and wake-ups, keeping the figure only when the window kept its form."""
-        if not self.size_is(program, size):
-            self.notes.append(f"{key}: window {program.geometry()} is not {size} before measuring")
+    def as_expected(self, key, program, size, pointer_inside, when):
+        geometry = program.geometry()
+        if geometry[2:] != size:
+            self.notes.append(f"{key}: window {geometry} is not {size} {when} measuring")
+            return False
+        if pointer_is_inside(geometry) != pointer_inside:
+            self.notes.append(f"{key}: the pointer is {'not ' if pointer_inside else ''}on the window {when} measuring")
+            return False
+        return True
+
+    def load(self, key, program, size, pointer_inside):
+        """Measures CPU and wake-ups, keeping the figure only when the window kept its form and
+        the pointer stayed where it was put."""
+        if not self.as_expected(key, program, size, pointer_inside, "before"):
             return
         cpu, wakeups = measure_load(program.process.pid, self.seconds)
-        if not self.size_is(program, size):
-            self.notes.append(f"{key}: window {program.geometry()} is not {size} after measuring")
+        if not self.as_expected(key, program, size, pointer_inside, "after"):
             return
         self.results[key + ".cpu"] = cpu
         self.results[key + ".wakeups"] = wakeups
@@ -236,12 +252,10 @@ class Run:
             self.notes.append("shrink: the window did not become a ghost")
             return
         time.sleep(0.3)
-        frames = [r for _, r in self.events.rectangles_since(int(program.window), left)]
-        changed = [r for r in frames if r != FULL_BOUNDS]
-        self.results["frames"] = len(set(changed))
-        times = [t for t, r in self.events.rectangles_since(int(program.window), left) if r != FULL_BOUNDS]
-        if len(times) > 1:
-            self.results["shrink"] = 1000.0 * (times[-1] - times[0])
+        frames = [(t, r) for t, r in self.events.rectangles_since(int(program.window), left) if r != FULL_BOUNDS]
+        self.results["frames"] = len({r for _, r in frames})
+        if len(frames) > 1:
+            self.results["shrink"] = 1000.0 * (frames[-1][0] - frames[0][0])
 
     def grow_back(self, program):
         move_pointer(WINDOW_CENTRE[0] - 10, WINDOW_CENTRE[1] - 10)
@@ -249,56 +263,62 @@ class Run:
         move_pointer(*WINDOW_CENTRE)
         return self.wait_for_size(program, FULL_SIZE)
 
+    def full_size(self, program, started):
+        """Full size with the pointer never inside, so that the window stays; memory at 10 s."""
+        time.sleep(max(0.0, started + 2.0 - time.monotonic()))
+        sampler = threading.Timer(max(0.0, started + 10.0 - time.monotonic()),
+                                  lambda: self.results.update(zip(("rss", "pss"), memory_mib(program.process.pid))))
+        sampler.start()
+        self.load("full", program, FULL_SIZE, pointer_inside=False)
+        sampler.join()
+
+    def countdown(self, program):
+        press_keys("Return")  # the content has the keyboard focus
+        time.sleep(1.0)
+        self.load("countdown", program, FULL_SIZE, pointer_inside=False)
+        press_keys("Escape")
+        time.sleep(0.5)
+
+    def ghost_under_resting_pointer(self, program):
+        """Global Ghost with the pointer resting inside: the ghost comes into being under it."""
+        if not self.grow_back(program):
+            self.notes.append("resting: the window did not come back from its ghost")
+            return
+        time.sleep(0.5)
+        press_keys("ctrl+shift+g")
+        self.wait_for_size(program, GHOST_SIZE)
+        time.sleep(1.0)
+        self.load("resting", program, GHOST_SIZE, pointer_inside=True)
+
+    def hover_refused(self, program):
+        """The pointer moves onto the ghost while another window of the family stands at full
+        size: the hover is refused, and every ghost tick asks again. Returns the second program."""
+        move_pointer(*POINTER_AWAY)  # never inside the second window, so that it stays
+        second = Program(self.executable, self.home)
+        second.wait_for_window()
+        second.move_to(1300, 100)
+        time.sleep(1.0)
+        # The ghost may have given way to the second window's first place.
+        x, y, width, height = program.geometry()
+        move_pointer(x + width // 2 - 10, y + height // 2 - 10)
+        time.sleep(0.1)
+        move_pointer(x + width // 2, y + height // 2)
+        time.sleep(1.0)
+        self.load("refused", program, GHOST_SIZE, pointer_inside=True)
+        return second
+
     def execute(self):
         move_pointer(*POINTER_AWAY)
         program, started = self.start()
         second = None
         try:
-            # Full size, the pointer never inside: the window stays.
-            time.sleep(max(0.0, started + 2.0 - time.monotonic()))
-            memory_at = started + 10.0
-            if self.seconds >= 8.0:
-                sampler = threading.Timer(max(0.0, memory_at - time.monotonic()),
-                                          lambda: self.results.update(zip(("rss", "pss"), memory_mib(program.process.pid))))
-                sampler.start()
-                self.load("full", program, FULL_SIZE)
-                sampler.join()
-            else:
-                self.load("full", program, FULL_SIZE)
-                time.sleep(max(0.0, memory_at - time.monotonic()))
-                self.results.update(zip(("rss", "pss"), memory_mib(program.process.pid)))
-
-            # A countdown, started with Return; the content has the keyboard focus.
-            press_keys("Return")
-            time.sleep(1.0)
-            self.load("countdown", program, FULL_SIZE)
-            press_keys("Escape")
-            time.sleep(0.5)
-
+            self.full_size(program, started)
+            self.countdown(program)
             self.shrink(program)
             time.sleep(2.0)
-            self.load("ghost", program, GHOST_SIZE)
-
-            # A ghost born under the resting pointer: Global Ghost with the pointer inside.
-            if self.grow_back(program):
-                time.sleep(0.5)
-                press_keys("ctrl+shift+g")
-                self.wait_for_size(program, GHOST_SIZE)
-                time.sleep(1.0)
-                self.load("resting", program, GHOST_SIZE)
-            else:
-                self.notes.append("resting: the window did not come back from its ghost")
-
-            # The pointer moves onto the ghost while another family window stands at full
-            # size: the hover is refused, and every ghost tick checks again.
-            # The pointer never enters the second window, so that it stays at full size.
-            move_pointer(*POINTER_AWAY)
-            second = Program(self.executable, self.home)
-            second.wait_for_window()
-            second.move_to(1300, 100)
-            move_pointer(WINDOW_CENTRE[0] + 8, WINDOW_CENTRE[1] + 8)
-            time.sleep(1.0)
-            self.load("refused", program, GHOST_SIZE)
+            self.load("ghost", program, GHOST_SIZE, pointer_inside=False)
+            self.ghost_under_resting_pointer(program)
+            second = self.hover_refused(program)
         finally:
             for p in (second, program):
                 if p is not None:
