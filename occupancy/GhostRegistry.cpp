@@ -174,18 +174,7 @@ GhostRegistry::VisibleClaim GhostRegistry::tryVisibleClaim (juce::Rectangle<int>
 void GhostRegistry::claimVisible (juce::Rectangle<int> bounds, bool pinned)
 {
     writeVisibleClaim (bounds, pinned, false);
-
-    const NamedLock::ScopedHold hold (ghostLock);
-
-    if (! hold.isLocked())
-        return;
-
-    const auto time = now();
-    auto entries = readEntries (ghostFile);
-    dropStaleEntries (entries, time);
-    replaceMine (entries, newEntry (bounds, visibleKind (pinned), time));
-    writeEntries (ghostFile, entries);
-    lastGhostWrite = time;
+    replaceMineInGhostFile (bounds, visibleKind (pinned));
 }
 
 bool GhostRegistry::claimVisibleFromHover (juce::Rectangle<int> bounds)
@@ -195,19 +184,23 @@ bool GhostRegistry::claimVisibleFromHover (juce::Rectangle<int> bounds)
     if (tryVisibleClaim (bounds, false, true) == VisibleClaim::refused)
         return false;
 
+    replaceMineInGhostFile (bounds, OccupancyKind::visible);
+    return true;
+}
+
+void GhostRegistry::replaceMineInGhostFile (juce::Rectangle<int> bounds, OccupancyKind kind)
+{
     const NamedLock::ScopedHold hold (ghostLock);
 
-    if (hold.isLocked())
-    {
-        const auto time = now();
-        auto entries = readEntries (ghostFile);
-        dropStaleEntries (entries, time);
-        replaceMine (entries, newEntry (bounds, OccupancyKind::visible, time));
-        writeEntries (ghostFile, entries);
-        lastGhostWrite = time;
-    }
+    if (! hold.isLocked())
+        return;
 
-    return true;
+    const auto time = now();
+    auto entries = readEntries (ghostFile);
+    dropStaleEntries (entries, time);
+    replaceMine (entries, newEntry (bounds, kind, time));
+    writeEntries (ghostFile, entries);
+    lastGhostWrite = time;
 }
 
 void GhostRegistry::heartbeat (juce::Rectangle<int> bounds, OccupancyKind kind)

@@ -175,6 +175,8 @@ private:
     VisibleClaim tryVisibleClaim (juce::Rectangle<int> bounds, bool pinned, bool exclusive);
     OccupancyEntry newEntry (juce::Rectangle<int> bounds, OccupancyKind kind, double time) const;
     void replaceMine (std::vector<OccupancyEntry>& entries, const OccupancyEntry& entry) const;
+    /** Writes this window's entry into the ghost file under its lock, dropping stale entries. */
+    void replaceMineInGhostFile (juce::Rectangle<int> bounds, OccupancyKind kind);
     bool isTopmostGhostAt (const std::vector<OccupancyEntry>& entries, juce::Point<int> pointer) const;
 
     juce::String ownerId;
