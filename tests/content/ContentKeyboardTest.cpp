@@ -32,7 +32,9 @@ namespace
             content->setVisible (true);
             content->toFront (true);
 
-            // Waits for the X server to map and focus the window, not for any time logic.
+            // CTest runs these cases one at a time with the other tests that show windows, so no
+            // other window takes the focus. Waits for the X server to map and focus the window,
+            // not for any time logic.
             for (int i = 0; i < 200 && ! content->getPeer()->isFocused(); ++i)
             {
                 deliverPostedMessages();
@@ -135,8 +137,7 @@ TEST_F (ContentKeyboardTest, GlobalGhostKeyInEveryFace)
 
 TEST_F (ContentKeyboardTest, ArrowKeysMoveBetweenTheFieldsAndWrapAround)
 {
-    if (! showOnDesktop())
-        GTEST_SKIP() << "the test window did not get the keyboard focus";
+    ASSERT_TRUE (showOnDesktop()) << "the test window did not get the keyboard focus";
 
     field (0).grabKeyboardFocus();
     ASSERT_TRUE (focused (0));
@@ -157,8 +158,7 @@ TEST_F (ContentKeyboardTest, ArrowKeysMoveBetweenTheFieldsAndWrapAround)
 
 TEST_F (ContentKeyboardTest, LeavingAFieldCommitsItAndStartTakesTheFocus)
 {
-    if (! showOnDesktop())
-        GTEST_SKIP() << "the test window did not get the keyboard focus";
+    ASSERT_TRUE (showOnDesktop()) << "the test window did not get the keyboard focus";
 
     field (1).grabKeyboardFocus();
     field (1).setText ("7", false);
