@@ -301,7 +301,8 @@ def root_property(name):
 class PrivateDisplay:
     """A private Xvfb for one scenario, so no other test's windows take its focus or pointer, with
     the desktop programs asked for: "xsettings" (xsettingsd serving the given settings), "openbox"
-    and "picom" (picom's XRender compositor). Each is running when the block starts."""
+    and "picom" (picom's XRender compositor; "picom-shadows" with its drop shadows). Each is
+    running when the block starts."""
 
     def __init__(self, desktop=None, xsettings=None, size="1920x1080"):
         self.desktop = desktop_from_environment() if desktop is None else list(desktop)
@@ -327,7 +328,7 @@ class PrivateDisplay:
         try:
             if self.xsettings:
                 self.start("xsettings")
-            for name in ("openbox", "picom"):
+            for name in ("openbox", "picom", "picom-shadows"):
                 if name in self.desktop:
                     self.start(name)
         except BaseException:
@@ -345,8 +346,9 @@ class PrivateDisplay:
             command, ready = ["xsettingsd", "-c", config], lambda: xpixels.selection_owner("_XSETTINGS_S0") != 0
         elif name == "openbox":
             command, ready = ["openbox", "--sm-disable"], lambda: root_property("_NET_SUPPORTING_WM_CHECK") != ""
-        elif name == "picom":
-            command, ready = ["picom", "--backend", "xrender"], lambda: xpixels.selection_owner("_NET_WM_CM_S0") != 0
+        elif name in ("picom", "picom-shadows"):
+            command = ["picom", "--backend", "xrender"] + (["--shadow"] if name == "picom-shadows" else [])
+            ready = lambda: xpixels.selection_owner("_NET_WM_CM_S0") != 0
         else:
             raise Failure(f"unknown desktop program {name}")
         log_path = os.path.join(self.folder, f"{name}.log")
