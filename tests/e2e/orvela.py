@@ -301,7 +301,7 @@ def root_property(name):
 class PrivateDisplay:
     """A private Xvfb for one scenario, so no other test's windows take its focus or pointer, with
     the desktop programs asked for: "xsettings" (xsettingsd serving the given settings), "openbox"
-    and "picom" (picom's XRender compositor; "picom-shadows" with its drop shadows). Each is
+    or "xfwm4" (window managers; xfwm4 with its own compositor), and "picom" (picom's XRender compositor; "picom-shadows" with its drop shadows). Each is
     running when the block starts."""
 
     def __init__(self, desktop=None, xsettings=None, size="1920x1080"):
@@ -328,7 +328,7 @@ class PrivateDisplay:
         try:
             if self.xsettings:
                 self.start("xsettings")
-            for name in ("openbox", "picom", "picom-shadows"):
+            for name in ("openbox", "xfwm4", "picom", "picom-shadows"):
                 if name in self.desktop:
                     self.start(name)
         except BaseException:
@@ -344,8 +344,10 @@ class PrivateDisplay:
             with open(config, "w", encoding="utf-8") as f:
                 f.writelines(f"{key} {value}\n" for key, value in self.xsettings.items())
             command, ready = ["xsettingsd", "-c", config], lambda: xpixels.selection_owner("_XSETTINGS_S0") != 0
-        elif name == "openbox":
-            command, ready = ["openbox", "--sm-disable"], lambda: root_property("_NET_SUPPORTING_WM_CHECK") != ""
+        elif name in ("openbox", "xfwm4"):
+            # xfwm4 composites by itself and reads its settings through xfconf, which needs a D-Bus session.
+            command = ["openbox", "--sm-disable"] if name == "openbox" else ["dbus-run-session", "xfwm4", "--sm-client-disable"]
+            ready = lambda: root_property("_NET_SUPPORTING_WM_CHECK") != ""
         elif name in ("picom", "picom-shadows"):
             command = ["picom", "--backend", "xrender"] + (["--shadow"] if name == "picom-shadows" else [])
             ready = lambda: xpixels.selection_owner("_NET_WM_CM_S0") != 0

@@ -79,7 +79,7 @@ def scenario(executable, display):
             program.wait_for_geometry((100, 100, 500, 520))
 
             # No compositor yet: the window's edge is the face colour, not black.
-            check(pixels(program).at(0, 0) == DARK_FACE, f"opaque edge: {pixels(program).at(0, 0)}")
+            wait_for_pixel(program, (0, 0), DARK_FACE, "no compositor: the edge is not the face colour", timeout=5)
 
             display.start("picom")
             took = wait_for_pixel(program, (0, 0), TRANSPARENT, "a compositor started later: still opaque")
