@@ -379,13 +379,13 @@ class PrivateDisplay:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-def run(test, executable, desktop=None, xsettings=None):
-    """Runs one scenario on its own display (with the desktop programs asked for, else those of
-    ORVELA_E2E_DESKTOP) and turns a failure into a non-zero exit code. A scenario that takes a
-    second argument gets the display, to start or stop desktop programs on it."""
+def run(test, executable, **display_options):
+    """Runs one scenario on its own display (PrivateDisplay's options; by default the desktop
+    programs of ORVELA_E2E_DESKTOP) and turns a failure into a non-zero exit code. A scenario that
+    takes a second argument gets the display, to start or stop desktop programs on it."""
     import sys
     try:
-        with PrivateDisplay(desktop, xsettings) as display:
+        with PrivateDisplay(**display_options) as display:
             if test.__code__.co_argcount >= 2:
                 test(executable, display)
             else:
