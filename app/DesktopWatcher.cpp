@@ -60,7 +60,7 @@ struct DesktopWatcher::Connection
     Display* display = nullptr;
     Window root = 0;
     int xfixesEventBase = -1;
-    Atom compositorSelection = 0, workArea = 0, currentDesktop = 0;
+    Atom workArea = 0, currentDesktop = 0;
     Atom gtkWorkAreas = 0; // GNOME's per-monitor work areas of the desktop read last
 
     ~Connection()
@@ -95,12 +95,14 @@ DesktopWatcher::DesktopWatcher (Callbacks callbacksToUse)
     opened->root = RootWindow (display, screen);
     opened->workArea = XInternAtom (display, "_NET_WORKAREA", False);
     opened->currentDesktop = XInternAtom (display, "_NET_CURRENT_DESKTOP", False);
-    opened->compositorSelection = XInternAtom (display, ("_NET_WM_CM_S" + juce::String (screen)).toRawUTF8(), False);
+    const auto compositorSelection = XInternAtom (display, ("_NET_WM_CM_S" + juce::String (screen)).toRawUTF8(), False);
 
+    // A compositing manager owns this selection while it runs; XFixes tells whenever its owner
+    // changes.
     int errorBase = 0;
 
     if (XFixesQueryExtension (display, &opened->xfixesEventBase, &errorBase))
-        XFixesSelectSelectionInput (display, opened->root, opened->compositorSelection,
+        XFixesSelectSelectionInput (display, opened->root, compositorSelection,
                                     XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
                                         XFixesSelectionClientCloseNotifyMask);
     else
@@ -121,25 +123,32 @@ DesktopWatcher::~DesktopWatcher()
 
 void DesktopWatcher::handlePendingEvents()
 {
-    bool compositorChanged = false, workAreaChanged = false;
+    auto* display = connection->display;
 
-    // Root property changes of every kind arrive here; only a few concern us.
-    while (XPending (connection->display) > 0)
+    // The callbacks ask the X server again; events arriving meanwhile wait in Xlib's queue
+    // without waking the message loop, so the queue is emptied until nothing is left.
+    while (XPending (display) > 0)
     {
-        XEvent event;
-        XNextEvent (connection->display, &event);
+        bool compositorChanged = false, workAreaChanged = false;
 
-        if (connection->xfixesEventBase >= 0 && event.type == connection->xfixesEventBase + XFixesSelectionNotify)
-            compositorChanged = true;
-        else if (event.type == PropertyNotify && connection->isWorkAreaProperty (event.xproperty.atom))
-            workAreaChanged = true;
+        // Root property changes of every kind arrive here; only a few concern us.
+        while (XPending (display) > 0)
+        {
+            XEvent event;
+            XNextEvent (display, &event);
+
+            if (connection->xfixesEventBase >= 0 && event.type == connection->xfixesEventBase + XFixesSelectionNotify)
+                compositorChanged = true;
+            else if (event.type == PropertyNotify && connection->isWorkAreaProperty (event.xproperty.atom))
+                workAreaChanged = true;
+        }
+
+        if (compositorChanged && callbacks.compositorChanged)
+            callbacks.compositorChanged();
+
+        if (workAreaChanged && callbacks.workAreaChanged)
+            callbacks.workAreaChanged();
     }
-
-    if (compositorChanged && callbacks.compositorChanged)
-        callbacks.compositorChanged();
-
-    if (workAreaChanged && callbacks.workAreaChanged)
-        callbacks.workAreaChanged();
 }
 
 std::vector<juce::Rectangle<int>> DesktopWatcher::readWorkAreas()

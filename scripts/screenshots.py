@@ -2,8 +2,7 @@
 """Takes the README's pictures under a private Xvfb with picom compositing (and drawing drop
 shadows): the timer face, the ghost over another window (ImageMagick shows the backdrop), and the
 same ghost once the compositor has stopped, when the window can no longer be see-through.
-Usage: scripts/screenshots.py build/orvela-timer docs/ [PREFIX]
-PREFIX names the files (default none); the README's "before" picture was taken with it."""
+Usage: scripts/screenshots.py build/orvela-timer docs/"""
 
 import os
 import shutil
@@ -21,7 +20,7 @@ def grab(path, region):
     subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path], check=True)
 
 
-def main(executable, folder, prefix=""):
+def main(executable, folder):
     os.makedirs(folder, exist_ok=True)
     with PrivateDisplay(desktop=["picom-shadows"]) as display, TemporaryHome() as home:
         # Something to stand in for the user's work beneath the ghost.
@@ -38,16 +37,16 @@ def main(executable, folder, prefix=""):
         try:
             program.wait_for_window()
             time.sleep(0.5)
-            grab(os.path.join(folder, prefix + "timer-face.png"), (90, 90, 520, 540))
+            grab(os.path.join(folder, "timer-face.png"), (90, 90, 520, 540))
             move_pointer(300, 300)
             time.sleep(0.4)
             move_pointer(1700, 1000)
             program.wait_for_geometry((225, 230, 250, 260), timeout=3)
             time.sleep(0.3)
-            grab(os.path.join(folder, prefix + "ghost-over-window.png"), (0, 0, 720, 620))
+            grab(os.path.join(folder, "ghost-over-window.png"), (0, 0, 720, 620))
             display.stop("picom-shadows")
             time.sleep(1.0)
-            grab(os.path.join(folder, prefix + "ghost-without-compositor.png"), (0, 0, 720, 620))
+            grab(os.path.join(folder, "ghost-without-compositor.png"), (0, 0, 720, 620))
             program.stop()
         finally:
             program.kill()
@@ -55,4 +54,4 @@ def main(executable, folder, prefix=""):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:4])
+    main(sys.argv[1], sys.argv[2])
