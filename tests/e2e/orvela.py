@@ -226,21 +226,31 @@ class Program:
             self.process.wait()
 
 
-def ghost_and_back(program, away=(1850, 1050)):
-    """Leaves the full-size window until it is a ghost of half its size, then rests on the ghost
-    until the window is back where it was."""
-    full = program.geometry()
-    x, y, width, height = full
+def leave_to_ghost(program, away=(1850, 1050)):
+    """Leaves the full-size window until it is a ghost of half its size; returns where the ghost
+    settles."""
+    x, y, width, height = program.geometry()
     move_pointer(x + width // 2, y + height // 2)
     time.sleep(0.4)
     move_pointer(*away)
     program.wait_for_size(width // 2, height // 2, timeout=3)
     time.sleep(0.3)  # any slide to a free place ends within 220 ms
-    gx, gy, gwidth, gheight = program.geometry()
+    return program.geometry()
+
+
+def hover_back(program, ghost, full):
+    """Rests the pointer on the ghost until the window is back at its full-size place."""
+    gx, gy, gwidth, gheight = ghost
     move_pointer(gx + gwidth // 2, gy + gheight // 2)
     time.sleep(0.1)
     move_pointer(gx + gwidth // 2 + 5, gy + gheight // 2 + 5)
     program.wait_for_geometry(full, timeout=3)
+
+
+def ghost_and_back(program, away=(1850, 1050)):
+    """Leaves the full-size window until it is a ghost, then brings it back where it was."""
+    full = program.geometry()
+    hover_back(program, leave_to_ghost(program, away), full)
 
 
 def quits_quietly(program):

@@ -6,7 +6,8 @@ import subprocess
 import sys
 import time
 
-from orvela import (Program, TemporaryHome, bounds_of, check, move_pointer, run, wait_until, write_json)
+from orvela import (Program, TemporaryHome, bounds_of, check, hover_back, leave_to_ghost, run, wait_until,
+                    write_json)
 
 
 def set_root_rectangle(name, rectangle):
@@ -19,25 +20,6 @@ def saved_settings(visible):
             "visible": {"valid": True, "bounds": dict(zip(("x", "y", "width", "height"), visible)),
                         "displayBounds": {"x": 0, "y": 0, "width": 1920, "height": 1080}, "displayScale": 1.0},
             "ghost": {"valid": False}}
-
-
-def ghost_from(program, full, away=(1850, 1050)):
-    """Leaves the full-size window and returns where its ghost settles."""
-    x, y, width, height = full
-    move_pointer(x + width // 2, y + height // 2)
-    time.sleep(0.4)
-    move_pointer(*away)
-    program.wait_for_size(width // 2, height // 2, timeout=3)
-    time.sleep(0.4)  # any slide to a free place ends within 220 ms
-    return program.geometry()
-
-
-def come_back(program, ghost, full):
-    gx, gy, gwidth, gheight = ghost
-    move_pointer(gx + gwidth // 2, gy + gheight // 2)
-    time.sleep(0.1)
-    move_pointer(gx + gwidth // 2 + 5, gy + gheight // 2 + 5)
-    program.wait_for_geometry(full, timeout=3)
 
 
 def scenario(executable):
@@ -53,16 +35,16 @@ def scenario(executable):
             # A dock appears on the left while the program runs: the ghost keeps out of it.
             set_root_rectangle("_NET_WORKAREA", (300, 60, 1620, 980))
             time.sleep(0.3)
-            ghost = ghost_from(program, full)
+            ghost = leave_to_ghost(program)
             check(ghost == (300, 190, 250, 260), f"ghost {ghost} is not beside the left dock")
             wait_until(lambda: bounds_of(home.read_json(home.settings_file())["ghost"]["bounds"]) == ghost,
                        "the ghost's place was not saved")
-            come_back(program, ghost, full)
+            hover_back(program, ghost, full)
 
             # GNOME's per-monitor work areas win over the one rectangle of _NET_WORKAREA.
             set_root_rectangle("_GTK_WORKAREAS_D0", (400, 60, 1520, 980))
             time.sleep(0.3)
-            ghost = ghost_from(program, full)
+            ghost = leave_to_ghost(program)
             check(ghost == (400, 190, 250, 260), f"ghost {ghost} ignores _GTK_WORKAREAS_D0")
             check(program.stop() == 0, "non-zero exit")
         finally:
