@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/fetch-juce.sh unpacks only the pinned juce-modules-source-data package: a package whose
-# SHA-256 is not the pinned one is refused with a clear line, removed and never unpacked; the
-# pinned package (when this checkout has downloaded it) unpacks and takes our patches.
+# SHA-256 is not the pinned one is refused with a clear line, removed and never unpacked; a mirror
+# without the pinned version is named in one line; the pinned package (when this checkout has
+# downloaded it) unpacks and takes our patches.
 # Runs offline, on a copy of the script and the patches in a temporary folder.
 set -euo pipefail
 source_dir=$1
@@ -33,6 +34,16 @@ echo "$output"
 grep -q "has SHA-256 .*, not " <<<"$output" || { echo "the refusal does not name the checksum"; exit 1; }
 [ ! -e "$root/.deps/juce" ] || { echo "a package with the wrong checksum was unpacked"; exit 1; }
 [ ! -e "$package" ] || { echo "the refused package was kept, so the next run would not download it again"; exit 1; }
+
+# The mirror no longer offers the pinned version: apt, stubbed here, knows no such package.
+mkdir "$root/bin"
+for tool in apt-get apt-cache; do printf '#!/bin/sh\nexit 0\n' > "$root/bin/$tool" && chmod +x "$root/bin/$tool"; done
+if output=$(PATH="$root/bin:$PATH" bash "$root/scripts/fetch-juce.sh" 2>&1); then
+    echo "a missing package version was not noticed"
+    exit 1
+fi
+echo "$output"
+grep -q "no longer offers juce-modules-source-data $version" <<<"$output" || { echo "no clear line about the missing version"; exit 1; }
 
 if [ ! -f "$downloaded" ]; then
     echo "no downloaded $package_name in this checkout: the pinned package itself is not tried"
