@@ -29,9 +29,8 @@ set(ORVELA_MAINTAINER "ORVELA Timer developers <noreply@orvela-timer.org>")
 # LICENSE, indented as that format wants (blank lines become " .").
 file(READ LICENSE agpl_text)
 string(REGEX REPLACE "\n$" "" agpl_text "${agpl_text}")
-string(REGEX REPLACE "\n" "\n " agpl_text " ${agpl_text}")
-string(REGEX REPLACE "\n (\n|$)" "\n .\\1" agpl_text "${agpl_text}")
-string(REGEX REPLACE "\n (\n|$)" "\n .\\1" ORVELA_AGPL_TEXT "${agpl_text}")
+string(REPLACE "\n\n" "\n.\n" agpl_text "${agpl_text}")
+string(REPLACE "\n" "\n " ORVELA_AGPL_TEXT " ${agpl_text}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
 string(JOIN ", " ORVELA_JUCE_MODULES ${JUCE_MODULE_NAMES})
 configure_file(packaging/copyright.in "${CMAKE_BINARY_DIR}/packaging/copyright" @ONLY)
@@ -51,10 +50,9 @@ foreach(doc orvela-timer.1 changelog)
 endforeach()
 add_custom_target(orvela-docs ALL DEPENDS ${ORVELA_GZIPPED_DOCS})
 
-set(ORVELA_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/orvela-timer")
 install(FILES "${CMAKE_BINARY_DIR}/packaging/orvela-timer.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${CMAKE_BINARY_DIR}/packaging/copyright" "${CMAKE_BINARY_DIR}/packaging/changelog.gz"
-    DESTINATION "${ORVELA_DOC_DIR}")
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/orvela-timer")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvela-timer)

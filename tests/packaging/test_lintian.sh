@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package into a temporary folder and checks it as Debian does: lintian finds
-# no error and no warning that the package does not override (each override says why), and the
-# package carries the manual page, the copyright file with the whole licence and a changelog
-# whose newest entry is the package's version.
+# no error and no warning, and the package carries the manual page, the copyright file with the
+# whole licence and a changelog whose newest entry is the package's version.
 set -euo pipefail
 build=$1
 source_dir=$2
