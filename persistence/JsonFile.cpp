@@ -42,7 +42,8 @@ namespace
     /** Writes the text into a fresh or truncated file without waiting for the disk. */
     bool writeTextFileUnsynced (const juce::File& file, const juce::String& text)
     {
-        const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const auto descriptor =
+            ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 
         if (descriptor < 0)
             return false;
@@ -76,7 +77,9 @@ namespace
     {
         const auto targetPath = target.getFullPathName().toRawUTF8();
         const auto replacementPath = replacement.getFullPathName().toRawUTF8();
-        struct stat info {};
+        struct stat info
+        {
+        };
 
         if (::lstat (targetPath, &info) != 0 || ! S_ISREG (info.st_mode))
             return false;
@@ -96,7 +99,9 @@ namespace
         never end, and opening a named pipe would wait for a writer. */
     bool isRegularFile (const juce::File& file)
     {
-        struct stat info {};
+        struct stat info
+        {
+        };
         return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
     }
 
@@ -136,9 +141,7 @@ juce::var readJsonFile (const juce::File& file)
     return text ? parseJsonText (*text) : juce::var();
 }
 
-bool writeJsonFileAtomically (const juce::File& target,
-                              const juce::File& temporaryFile,
-                              const juce::var& value,
+bool writeJsonFileAtomically (const juce::File& target, const juce::File& temporaryFile, const juce::var& value,
                               WriteDurability durability)
 {
     // The one-line text has no line breaks, so both writers give the same bytes.
@@ -163,17 +166,39 @@ int toIntSaturating (const juce::var& value)
     if (value.isInt() || value.isBool())
         return (int) value;
 
-    if (value.isInt64())
+    if (value.isInt64() || value.isString())
         return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
-                                   (juce::int64) std::numeric_limits<int>::max(), (juce::int64) value);
+                                   (juce::int64) std::numeric_limits<int>::max(), toInt64Saturating (value));
 
     if (value.isDouble())
         return saturateToInt ((double) value);
 
-    if (value.isString())
-        return saturateToInt (numberFromText (value.toString()));
-
     return (int) value;
+}
+
+juce::int64 toInt64Saturating (const juce::var& value)
+{
+    if (value.isString())
+        return integerFromText (value.toString());
+
+    if (! value.isDouble())
+        return (juce::int64) value;
+
+    const auto number = (double) value;
+
+    if (std::isnan (number))
+        return 0;
+
+    // 2^63 is exact in double; anything at or beyond it saturates.
+    constexpr auto limit = 9223372036854775808.0;
+
+    if (number >= limit)
+        return std::numeric_limits<juce::int64>::max();
+
+    if (number <= -limit)
+        return std::numeric_limits<juce::int64>::min();
+
+    return (juce::int64) number;
 }
 
 double toDoubleSafely (const juce::var& value)
