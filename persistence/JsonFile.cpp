@@ -91,6 +91,20 @@ namespace
         return true;
     }
 
+    /** An empty folder standing where the file belongs gives way to it, as it would to
+        juce::File::moveFileTo, which deletes its target first; rename() cannot replace a folder.
+        A folder with anything in it stays: rmdir refuses it. */
+    void removeEmptyFolderAt (const juce::File& target)
+    {
+        const auto path = target.getFullPathName().toRawUTF8();
+        struct stat info
+        {
+        };
+
+        if (::lstat (path, &info) == 0 && S_ISDIR (info.st_mode))
+            ::rmdir (path);
+    }
+
     /** Our files hold a few hundred bytes; anything beyond this is not one of them, and reading
         it whole could exhaust the memory. */
     constexpr juce::int64 maximumFileBytes = 64 * 1024 * 1024;
@@ -154,6 +168,8 @@ bool writeJsonFileAtomically (const juce::File& target, const juce::File& tempor
 
     if (durability == WriteDurability::transient && swapIntoPlace (target, temporaryFile))
         return true;
+
+    removeEmptyFolderAt (target);
 
     // rename() replaces the target in one step; juce::File::moveFileTo would delete it first.
     return std::rename (temporaryFile.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
