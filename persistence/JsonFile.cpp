@@ -42,8 +42,7 @@ namespace
     /** Writes the text into a fresh or truncated file without waiting for the disk. */
     bool writeTextFileUnsynced (const juce::File& file, const juce::String& text)
     {
-        const auto descriptor =
-            ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 
         if (descriptor < 0)
             return false;
@@ -77,9 +76,7 @@ namespace
     {
         const auto targetPath = target.getFullPathName().toRawUTF8();
         const auto replacementPath = replacement.getFullPathName().toRawUTF8();
-        struct stat info
-        {
-        };
+        struct stat info {};
 
         if (::lstat (targetPath, &info) != 0 || ! S_ISREG (info.st_mode))
             return false;
@@ -97,9 +94,7 @@ namespace
     void removeEmptyFolderAt (const juce::File& target)
     {
         const auto path = target.getFullPathName().toRawUTF8();
-        struct stat info
-        {
-        };
+        struct stat info {};
 
         if (::lstat (path, &info) == 0 && S_ISDIR (info.st_mode))
             ::rmdir (path);
@@ -113,9 +108,7 @@ namespace
         never end, and opening a named pipe would wait for a writer. */
     bool isRegularFile (const juce::File& file)
     {
-        struct stat info
-        {
-        };
+        struct stat info {};
         return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
     }
 
@@ -155,7 +148,9 @@ juce::var readJsonFile (const juce::File& file)
     return text ? parseJsonText (*text) : juce::var();
 }
 
-bool writeJsonFileAtomically (const juce::File& target, const juce::File& temporaryFile, const juce::var& value,
+bool writeJsonFileAtomically (const juce::File& target,
+                              const juce::File& temporaryFile,
+                              const juce::var& value,
                               WriteDurability durability)
 {
     // The one-line text has no line breaks, so both writers give the same bytes.

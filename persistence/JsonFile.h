@@ -20,7 +20,9 @@ enum class WriteDurability
 /** Writes value as one line of JSON into temporaryFile, then renames that over target, so a
     reader sees either the old or the new file and never a half-written or missing one.
     Returns false when anything failed; the temporary file may then remain. */
-bool writeJsonFileAtomically (const juce::File& target, const juce::File& temporaryFile, const juce::var& value,
+bool writeJsonFileAtomically (const juce::File& target,
+                              const juce::File& temporaryFile,
+                              const juce::var& value,
                               WriteDurability durability = WriteDurability::synced);
 
 /** The one-line JSON text every state file holds. */

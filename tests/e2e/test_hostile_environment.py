@@ -92,6 +92,20 @@ def global_ghost_and_back(program):
     program.wait_for_geometry((100, 100, 500, 520), timeout=3)
 
 
+def ghosts_globally_and_quits(executable, home):
+    """Starts the program at its default place, ghosts it by the pointer and by Global Ghost,
+    each time bringing it back, and quits it."""
+    program = Program(executable, home, capture_output=True)
+    try:
+        program.wait_for_window()
+        program.wait_for_geometry((100, 100, 500, 520))
+        ghost_and_back(program)
+        global_ghost_and_back(program)
+        quits_quietly(program)
+    finally:
+        program.kill()
+
+
 def empty_folders_in_place_of_files(executable):
     with TemporaryHome() as home:
         files = state_files(home)
@@ -99,15 +113,7 @@ def empty_folders_in_place_of_files(executable):
             os.makedirs(path)
 
         # Each empty folder gives way to the first write of its file.
-        program = Program(executable, home, capture_output=True)
-        try:
-            program.wait_for_window()
-            program.wait_for_geometry((100, 100, 500, 520))
-            ghost_and_back(program)
-            global_ghost_and_back(program)
-            quits_quietly(program)
-        finally:
-            program.kill()
+        ghosts_globally_and_quits(executable, home)
 
         for path in files:
             check(os.path.isfile(path), f"{path} was not written in place of the empty folder")
@@ -124,17 +130,8 @@ def folders_with_content_in_place_of_files(executable):
         for path in files + locks:
             write_file(os.path.join(path, "kept"), "kept")
 
-        program = Program(executable, home, capture_output=True)
-        try:
-            program.wait_for_window()
-            program.wait_for_geometry((100, 100, 500, 520))
-            ghost_and_back(program)
-
-            # Global Ghost cannot tell the others (no lock, no command file), but ghosts its window.
-            global_ghost_and_back(program)
-            quits_quietly(program)
-        finally:
-            program.kill()
+        # Global Ghost cannot tell the others (no lock, no command file), but ghosts its window.
+        ghosts_globally_and_quits(executable, home)
 
         for path in files + locks:
             check(os.path.isfile(os.path.join(path, "kept")), f"{path} is no longer the folder it was")
