@@ -1,5 +1,7 @@
 #include "ContentFixture.h"
 
+#include <functional>
+
 namespace ORVELA
 {
 namespace
@@ -45,14 +47,15 @@ namespace
         return juce::roundToInt (255.0 * (share (pixel1, background1) + share (pixel2, background2)));
     }
 
-    /** The box around every pixel of the image brighter (or, for dark ink, darker) than half way. */
-    juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area, bool lightInk)
+    /** The box around every pixel of the area that counts as ink. */
+    juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area,
+                                    const std::function<bool (juce::Colour)>& isInk)
     {
         juce::Rectangle<int> ink;
 
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-                if ((image.getPixelAt (x, y).getBrightness() > 0.5f) == lightInk)
+                if (isInk (image.getPixelAt (x, y)))
                     ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({x, y, 1, 1});
 
         return ink;
@@ -107,12 +110,7 @@ TEST_F (ContentPaintingTest, GhostLabelTakesTheBaseColourWithItsAlphaAndTheChose
         expectColour (strongest, juce::Colour (0x82ff0000u), "label ink over the alpha-2 fill", 3);
 
         // "Timer" stands about as tall as its capital T, some two thirds of the font height.
-        juce::Rectangle<int> ink;
-
-        for (int y = box.getY(); y < box.getBottom(); ++y)
-            for (int x = box.getX(); x < box.getRight(); ++x)
-                if (image.getPixelAt (x, y).getAlpha() > 0x40)
-                    ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({x, y, 1, 1});
+        const auto ink = inkBounds (image, box, [] (juce::Colour c) { return c.getAlpha() > 0x40; });
 
         EXPECT_GE (ink.getHeight(), juce::roundToInt (size * 0.55)) << "font size " << size;
         EXPECT_LE (ink.getHeight(), juce::roundToInt (size * 0.95)) << "font size " << size;
@@ -134,7 +132,8 @@ TEST_F (ContentPaintingTest, SettingsSlidersHaveTheirCaptionsAtTheirLeft)
         {
             const auto slider = control (id).getBounds();
             const juce::Rectangle<int> caption{slider.getX() - 160, slider.getY(), 150, slider.getHeight()};
-            const auto ink = inkBounds (image, caption, dark);
+            const auto ink =
+                inkBounds (image, caption, [dark] (juce::Colour c) { return (c.getBrightness() > 0.5f) == dark; });
 
             ASSERT_FALSE (ink.isEmpty()) << id << ": no caption";
             EXPECT_GE (ink.getRight(), caption.getRight() - 3) << id << ": justified to the right";
