@@ -8,13 +8,18 @@ namespace ORVELA
 {
 
 MainWindow::MainWindow()
+    : MainWindow (std::make_unique<ORVELAContent>())
+{
+}
+
+MainWindow::MainWindow (std::unique_ptr<ORVELAContent> contentToShow)
     : juce::DocumentWindow ("ORVELA Timer " ORVELA_VERSION_STRING, juce::Colours::transparentBlack,
                             juce::DocumentWindow::allButtons, true)
 {
     applyWindowStyle();
 
     // The window's size drives the content's, never the other way round.
-    content = new ORVELAContent();
+    content = contentToShow.release();
     setContentOwned (content, false);
     content->addMouseListener (this, true);
     content->addKeyListener (this);

@@ -29,6 +29,9 @@ public:
         with the keyboard focus in the content. */
     MainWindow();
 
+    /** The same around a given content (tests pass one with their own clock and sound player). */
+    explicit MainWindow (std::unique_ptr<ORVELAContent> contentToShow);
+
     /** Shuts the engine down (saving and releasing the occupancy files) while the content still
         exists, then deletes the content. */
     ~MainWindow() override;

@@ -15,6 +15,8 @@ endif()
 if(NOT JUCE_MODULES_DIR)
     message(FATAL_ERROR "JUCE 8 modules not found: run scripts/setup.sh (make does this for you)")
 endif()
+file(STRINGS "${JUCE_MODULES_DIR}/juce_core/juce_core.h" juce_version_line REGEX "^ *version: *[0-9]" LIMIT_COUNT 1)
+string(REGEX MATCH "[0-9][0-9.]*" JUCE_VERSION "${juce_version_line}")
 
 set(JUCE_MODULE_NAMES
     juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra

@@ -23,18 +23,50 @@ install(FILES packaging/${ORVELA_APP_ID}.desktop DESTINATION "${CMAKE_INSTALL_DA
 install(FILES "${ORVELA_ICON_SVG}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 install(FILES "${CMAKE_BINARY_DIR}/${ORVELA_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
+set(ORVELA_MAINTAINER "ORVELA Timer developers <noreply@orvela-timer.org>")
+
+# The copyright file in Debian's machine-readable format carries the whole AGPL text from
+# LICENSE, indented as that format wants (blank lines become " .").
+file(READ LICENSE agpl_text)
+string(REGEX REPLACE "\n$" "" agpl_text "${agpl_text}")
+string(REPLACE "\n\n" "\n.\n" agpl_text "${agpl_text}")
+string(REPLACE "\n" "\n " ORVELA_AGPL_TEXT " ${agpl_text}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
+string(JOIN ", " ORVELA_JUCE_MODULES ${JUCE_MODULE_NAMES})
+configure_file(packaging/copyright.in "${CMAKE_BINARY_DIR}/packaging/copyright" @ONLY)
+
+# The manual page and the changelog are installed compressed, as Debian wants them; -n keeps
+# the name and time out of the archive, so the same sources give the same bytes.
+find_program(GZIP gzip REQUIRED)
+set(ORVELA_GZIPPED_DOCS)
+foreach(doc orvela-timer.1 changelog)
+    set(gzipped "${CMAKE_BINARY_DIR}/packaging/${doc}.gz")
+    add_custom_command(OUTPUT "${gzipped}"
+        COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/packaging/${doc}" "${CMAKE_BINARY_DIR}/packaging/${doc}"
+        COMMAND "${GZIP}" -9nf "${CMAKE_BINARY_DIR}/packaging/${doc}"
+        DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/packaging/${doc}"
+        VERBATIM)
+    list(APPEND ORVELA_GZIPPED_DOCS "${gzipped}")
+endforeach()
+add_custom_target(orvela-docs ALL DEPENDS ${ORVELA_GZIPPED_DOCS})
+
+install(FILES "${CMAKE_BINARY_DIR}/packaging/orvela-timer.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${CMAKE_BINARY_DIR}/packaging/copyright" "${CMAKE_BINARY_DIR}/packaging/changelog.gz"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/orvela-timer")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvela-timer)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "ORVELA")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Countdown timer that fades into a ghost outline when not in use")
-set(CPACK_PACKAGE_DESCRIPTION "ORVELA Timer is a small countdown timer in one borderless, always-on-top \
-window. When the pointer leaves, the window shrinks into a translucent ghost outline and grows back \
-when the pointer rests on it.")
+# Debian wants the lines of the long description within 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION "ORVELA Timer is a small countdown timer in one borderless, always-on-top\n\
+window. When the pointer leaves, the window shrinks into a translucent ghost\n\
+outline and grows back when the pointer rests on it.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY orvela-timer)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "ORVELA Timer developers <timer@orvela.local>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORVELA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # JUCE opens the X11 libraries at run time, so the binary's links do not show them; it also

@@ -9,28 +9,6 @@ namespace ORVELA
 {
 namespace
 {
-    juce::int64 toInt64Saturating (const juce::var& value)
-    {
-        if (value.isInt() || value.isInt64() || value.isBool())
-            return (juce::int64) value;
-
-        const auto number = toDoubleSafely (value);
-
-        if (std::isnan (number))
-            return 0;
-
-        // 2^63 is exact in double; anything at or beyond it saturates.
-        constexpr auto limit = 9223372036854775808.0;
-
-        if (number >= limit)
-            return std::numeric_limits<juce::int64>::max();
-
-        if (number <= -limit)
-            return std::numeric_limits<juce::int64>::min();
-
-        return (juce::int64) number;
-    }
-
     /** A time from the file; infinities (which JSON text cannot hold when written back) read as 0. */
     double finiteTime (const juce::var& value)
     {

@@ -88,6 +88,18 @@ namespace
         return true;
     }
 
+    /** An empty folder standing where the file belongs gives way to it, as it would to
+        juce::File::moveFileTo, which deletes its target first; rename() cannot replace a folder.
+        A folder with anything in it stays: rmdir refuses it. */
+    void removeEmptyFolderAt (const juce::File& target)
+    {
+        const auto path = target.getFullPathName().toRawUTF8();
+        struct stat info {};
+
+        if (::lstat (path, &info) == 0 && S_ISDIR (info.st_mode))
+            ::rmdir (path);
+    }
+
     /** Our files hold a few hundred bytes; anything beyond this is not one of them, and reading
         it whole could exhaust the memory. */
     constexpr juce::int64 maximumFileBytes = 64 * 1024 * 1024;
@@ -152,6 +164,8 @@ bool writeJsonFileAtomically (const juce::File& target,
     if (durability == WriteDurability::transient && swapIntoPlace (target, temporaryFile))
         return true;
 
+    removeEmptyFolderAt (target);
+
     // rename() replaces the target in one step; juce::File::moveFileTo would delete it first.
     return std::rename (temporaryFile.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
 }
@@ -163,17 +177,39 @@ int toIntSaturating (const juce::var& value)
     if (value.isInt() || value.isBool())
         return (int) value;
 
-    if (value.isInt64())
+    if (value.isInt64() || value.isString())
         return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
-                                   (juce::int64) std::numeric_limits<int>::max(), (juce::int64) value);
+                                   (juce::int64) std::numeric_limits<int>::max(), toInt64Saturating (value));
 
     if (value.isDouble())
         return saturateToInt ((double) value);
 
-    if (value.isString())
-        return saturateToInt (numberFromText (value.toString()));
-
     return (int) value;
+}
+
+juce::int64 toInt64Saturating (const juce::var& value)
+{
+    if (value.isString())
+        return integerFromText (value.toString());
+
+    if (! value.isDouble())
+        return (juce::int64) value;
+
+    const auto number = (double) value;
+
+    if (std::isnan (number))
+        return 0;
+
+    // 2^63 is exact in double; anything at or beyond it saturates.
+    constexpr auto limit = 9223372036854775808.0;
+
+    if (number >= limit)
+        return std::numeric_limits<juce::int64>::max();
+
+    if (number <= -limit)
+        return std::numeric_limits<juce::int64>::min();
+
+    return (juce::int64) number;
 }
 
 double toDoubleSafely (const juce::var& value)

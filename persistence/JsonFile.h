@@ -28,15 +28,19 @@ bool writeJsonFileAtomically (const juce::File& target,
 /** The one-line JSON text every state file holds. */
 juce::String toOneLineJson (const juce::var& value);
 
-/** JUCE's var-to-int conversion, except that values outside the int range saturate instead of
-    overflowing (a file may hold 1e12 or a 30-digit string). */
+/** JUCE's var-to-int conversion (a text gives its leading integer, see integerFromText), except
+    that values outside the int range saturate instead of overflowing (a file may hold 1e12 or a
+    30-digit text). */
 int toIntSaturating (const juce::var& value);
+
+/** The same for JUCE's var-to-int64 conversion. */
+juce::int64 toInt64Saturating (const juce::var& value);
 
 /** JUCE's var-to-double conversion, except that a text with an exponent of many digits cannot
     overflow (see numberFromText). */
 double toDoubleSafely (const juce::var& value);
 
-/** JUCE's var-to-bool conversion, except that a text like "-2147483648" cannot overflow. */
+/** JUCE's var-to-bool conversion; a text's leading integer saturates (see boolFromText). */
 bool toBoolSafely (const juce::var& value);
 
 /** True for the three JSON number kinds (int, int64, double). */

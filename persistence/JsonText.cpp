@@ -1,5 +1,6 @@
 #include "persistence/JsonText.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -238,22 +239,43 @@ double numberFromText (const juce::String& text)
     return juce::String::fromUTF8 (safe.data(), (int) safe.size()).getDoubleValue();
 }
 
-bool boolFromText (const juce::String& text)
+juce::int64 integerFromText (const juce::String& text)
 {
-    // As CharacterFunctions::getIntValue reads it, in unsigned arithmetic: negating the value
-    // changes whether it is zero no more than the wrap-around of its digits does.
-    auto p = text.getCharPointer().findEndOfWhitespace();
+    const auto* p = text.toRawUTF8();
 
-    if (*p == '-')
+    // atoi skips the white space of the C locale's isspace.
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
         ++p;
 
-    juce::uint32 value = 0;
+    const auto negative = *p == '-';
 
-    for (auto c = p.getAndAdvance(); c >= '0' && c <= '9'; c = p.getAndAdvance())
-        value = value * 10 + (juce::uint32) (c - '0');
+    if (*p == '-' || *p == '+')
+        ++p;
 
+    // Accumulated as a negative number, whose range reaches one further than the positive one.
+    constexpr auto lowest = std::numeric_limits<juce::int64>::min();
+    juce::int64 value = 0;
+
+    for (; isDigit (*p); ++p)
+    {
+        const auto digit = *p - '0';
+
+        if (value < (lowest + digit) / 10)
+            return negative ? lowest : std::numeric_limits<juce::int64>::max();
+
+        value = value * 10 - digit;
+    }
+
+    if (negative)
+        return value;
+
+    return value == lowest ? std::numeric_limits<juce::int64>::max() : -value;
+}
+
+bool boolFromText (const juce::String& text)
+{
     const auto trimmed = text.trim();
-    return value != 0 || trimmed.equalsIgnoreCase ("true") || trimmed.equalsIgnoreCase ("yes");
+    return integerFromText (text) != 0 || trimmed.equalsIgnoreCase ("true") || trimmed.equalsIgnoreCase ("yes");
 }
 
 } // namespace ORVELA

@@ -19,8 +19,14 @@ juce::var parseJsonText (const juce::String& text);
     reads as an infinity or a zero, as its value would. */
 double numberFromText (const juce::String& text);
 
-/** JUCE's text-to-bool conversion of a var (a non-zero integer prefix, or "true" or "yes" in any
-    case), without the integer overflow JUCE's conversion has for texts like "-2147483648". */
+/** The integer at the start of a text, as JUCE's var reads texts for integer fields (atoi on the
+    UTF-8 text): leading white space, an optional '+' or '-', then digits up to the first other
+    character; 0 when there are none. So "1e3" is 1, "+120" is 120, "12abc" is 12, "inf" is 0.
+    A value beyond 64 bits saturates, where atoi's result would be undefined. */
+juce::int64 integerFromText (const juce::String& text);
+
+/** JUCE's text-to-bool conversion of a var: a non-zero integer prefix (integerFromText), or
+    "true" or "yes" in any case. */
 bool boolFromText (const juce::String& text);
 
 } // namespace ORVELA

@@ -13,7 +13,7 @@ packages=(
     libxrender-dev libxcomposite-dev libxfixes-dev
     xvfb xdotool x11-utils imagemagick python3
     picom openbox xfwm4 dbus-daemon xsettingsd x11-xserver-utils
-    librsvg2-bin desktop-file-utils appstream dpkg-dev
+    librsvg2-bin desktop-file-utils appstream dpkg-dev lintian groff man-db
 )
 
 as_root() {

@@ -2,9 +2,14 @@
 #include "app/StatePaths.h"
 #include "content/ORVELAContent.h"
 #include "persistence/JsonFile.h"
+#include "support/ManualClock.h"
+#include "support/MouseEvents.h"
+#include "support/RecordingSoundPlayer.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
+
+#include <regex>
 
 namespace ORVELA
 {
@@ -19,7 +24,8 @@ namespace
         MainWindowTest()
         {
             setDisplayProvider ([] { return DisplayList{screen}; });
-            window = std::make_unique<MainWindow>();
+            window = std::make_unique<MainWindow> (
+                std::make_unique<ORVELAContent> (clock, std::make_unique<test::RecordingSoundPlayer> (sounds)));
         }
 
         ~MainWindowTest() override
@@ -44,7 +50,22 @@ namespace
 
         static bool isEmptyList (const juce::var& value) { return value.isArray() && value.size() == 0; }
 
+        /** Starts a countdown of the given number of seconds (below a minute). */
+        void startCountdown (int seconds)
+        {
+            const juce::StringArray texts{"00", "00", juce::String (seconds)};
+
+            for (int i = 0; i < 3; ++i)
+                dynamic_cast<juce::TextEditor&> (*content().findChildWithID ("timeFields" + juce::String (i)))
+                    .setText (texts[i], false);
+
+            content().startTimerFromControls();
+            ASSERT_EQ (content().getTimerState(), TimerState::running);
+        }
+
         test::TemporaryHome home;
+        test::ManualClock clock;
+        std::vector<test::RecordingSoundPlayer::Request> sounds;
         std::unique_ptr<MainWindow> window;
     };
 } // namespace
@@ -143,6 +164,88 @@ TEST_F (MainWindowTest, ClosingReleasesBothOccupancyFilesAndSavesThePlacement)
     EXPECT_TRUE (isEmptyList (readJsonFile (paths.visibleOccupancyFile())));
     const auto saved = SettingsStore (paths.settingsFile ("local.orvela.timer")).load();
     EXPECT_EQ (saved.visible.bounds, juce::Rectangle<int> (300, 200, 500, 520));
+}
+
+TEST_F (MainWindowTest, OwnerIdIsTheApplicationIdAndThirtyTwoLowercaseHexDigits)
+{
+    const auto owner = engine().getRegistry().getOwnerId().toStdString();
+    EXPECT_TRUE (std::regex_match (owner, std::regex ("local\\.orvela\\.timer-[0-9a-f]{32}"))) << owner;
+
+    const auto entries = engine().getRegistry().readEntries (StatePaths::forCurrentUser().visibleOccupancyFile());
+    ASSERT_EQ (entries.size(), 1u);
+    EXPECT_EQ (entries[0].owner.toStdString(), owner);
+
+    MainWindow second (std::make_unique<ORVELAContent> (clock, std::make_unique<test::RecordingSoundPlayer> (sounds)));
+    EXPECT_NE (second.getEngine()->getRegistry().getOwnerId().toStdString(), owner) << "every window has its own";
+}
+
+TEST_F (MainWindowTest, OverAGhostWithoutBorderOnlyTheLabelReportsAnEntry)
+{
+    auto settings = engine().getSettings();
+    settings.borderEnabled = false;
+    settings.animationEnabled = false;
+    engine().applySettings (settings);
+    engine().requestGhost();
+    ASSERT_EQ (engine().getState(), EngineState::Ghost);
+    ASSERT_EQ (content().getMode(), ContentMode::ghost);
+
+    using Handler = void (MainWindow::*) (const juce::MouseEvent&);
+    const std::pair<const char*, Handler> handlers[] = {{"mouseMove", &MainWindow::mouseMove},
+                                                        {"mouseEnter", &MainWindow::mouseEnter},
+                                                        {"mouseDown", &MainWindow::mouseDown}};
+    const auto label = content().ghostLabelHitBounds();
+    const std::pair<juce::Point<int>, bool> points[] = {
+        {{3, 3}, false},                                 // the transparent inside, by the corner
+        {{label.getX() - 2, label.getCentreY()}, false}, // just left of the label
+        {label.getCentre(), true},                       // the label
+        {label.getTopLeft(), true},                      // its top-left corner belongs to it
+        {label.getBottomRight() - juce::Point<int> (1, 1), true},
+    };
+
+    for (const auto& [name, handler] : handlers)
+    {
+        for (const auto& [point, reported] : points)
+        {
+            const auto screen = content().localPointToGlobal (point);
+            (window.get()->*handler) (test::mouseEventAt (content(), screen));
+            EXPECT_EQ (engine().getState() == EngineState::HoverPending, reported)
+                << name << " at " << point.toString();
+
+            if (engine().getState() == EngineState::HoverPending)
+                engine().pointerLeft(); // back to the ghost for the next point
+        }
+    }
+}
+
+TEST_F (MainWindowTest, ACountdownThatEndedWhileGhostedIsCaughtUpSilentlyWhenTheTimerFaceReturns)
+{
+    startCountdown (3);
+    window->presentGhost (engine().getSettings(), "Timer");
+
+    clock.advance (3500); // ended, and the content's own tick has not run since
+    window->presentApplication (engine().getSettings());
+
+    EXPECT_EQ (content().getMode(), ContentMode::application);
+    EXPECT_EQ (content().getTimerState(), TimerState::completed);
+    EXPECT_EQ (content().getRemainingSeconds(), 0);
+    EXPECT_EQ (content().getEndTimeMs(), 0);
+    EXPECT_EQ (dynamic_cast<juce::Label&> (*content().findChildWithID ("countdownLabel")).getText(), "00:00:00");
+
+    content().timerCallback();
+    EXPECT_TRUE (sounds.empty()) << "only the content's own tick plays the end sound";
+}
+
+TEST_F (MainWindowTest, ARunningCountdownIsUpToDateWhenTheTimerFaceReturns)
+{
+    startCountdown (30);
+    window->presentGhost (engine().getSettings(), "Timer");
+
+    clock.advance (10200);
+    window->presentApplication (engine().getSettings());
+
+    EXPECT_EQ (content().getTimerState(), TimerState::running);
+    EXPECT_EQ (content().getRemainingSeconds(), 20);
+    EXPECT_EQ (dynamic_cast<juce::Label&> (*content().findChildWithID ("countdownLabel")).getText(), "00:00:20");
 }
 
 } // namespace ORVELA

@@ -2,35 +2,13 @@
 
 #include "content/ORVELAContent.h"
 #include "support/ManualClock.h"
+#include "support/RecordingSoundPlayer.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 namespace ORVELA::test
 {
-
-/** Records every sound the content asks for instead of playing it. */
-class RecordingSoundPlayer final : public NotificationSoundPlayer
-{
-public:
-    struct Request
-    {
-        int soundIndex;
-        double volume;
-        bool muted;
-    };
-
-    explicit RecordingSoundPlayer (std::vector<Request>& log)
-        : NotificationSoundPlayer ([] (juce::AudioDeviceManager&) { return juce::String ("no device in tests"); })
-        , requests (log)
-    {
-    }
-
-    void play (int soundIndex, double volume, bool muted) override { requests.push_back ({soundIndex, volume, muted}); }
-
-private:
-    std::vector<Request>& requests;
-};
 
 /** A content of the window's default size in a temporary home, with a stepped clock and a
     recording sound player. */

@@ -1,10 +1,5 @@
 #include "ContentFixture.h"
-
-// JUCE's own single step of the message loop (juce_Messaging_linux.cpp); modal loops are off.
-namespace juce::detail
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce::detail
+#include "support/MessageLoop.h"
 
 // Xlib's error hook, declared with opaque pointers to keep Xlib's macros out of the test.
 extern "C" int (*XSetErrorHandler (int (*handler) (void* display, void* event))) (void*, void*);
@@ -34,28 +29,73 @@ namespace
 
             // CTest runs these cases one at a time with the other tests that show windows, so no
             // other window takes the focus. Waits for the X server to map and focus the window,
-            // not for any time logic.
-            for (int i = 0; i < 200 && ! content->getPeer()->isFocused(); ++i)
+            // not for any time logic, and then until the focus has stayed for a few rounds, so
+            // that no focus event still on its way moves it while the test runs.
+            auto& peer = *content->getPeer();
+
+            for (int i = 0, focusedRounds = 0; i < 300 && focusedRounds < 5; ++i)
             {
-                deliverPostedMessages();
-                content->getPeer()->grabFocus();
+                test::deliverPostedMessages();
+                focusedRounds = peer.isFocused() && content->hasKeyboardFocus (true) ? focusedRounds + 1 : 0;
+
+                if (focusedRounds == 0)
+                    peer.grabFocus();
+
                 juce::Thread::sleep (10);
             }
 
-            return content->getPeer()->isFocused();
-        }
-
-        /** Delivers the messages already posted (a text editor reports focus loss and Return
-            asynchronously). */
-        static void deliverPostedMessages()
-        {
-            while (juce::detail::dispatchNextMessageOnSystemQueue (true))
-            {
-            }
+            return peer.isFocused();
         }
 
         bool focused (int index) const { return field (index).hasKeyboardFocus (false); }
+
+        /** A key as the window system delivers it: through the peer to the focused component,
+            its key listeners and parents, and JUCE's Tab navigation. */
+        bool type (const juce::KeyPress& key) { return content->getPeer()->handleKeyPress (key); }
+
+        void typeCharacters (const juce::String& text)
+        {
+            for (const auto c : text)
+                type (juce::KeyPress ((int) c, {}, c));
+        }
+
+        bool selectsAll (int index) const
+        {
+            return field (index).getHighlightedRegion() == juce::Range<int> (0, field (index).getTotalNumChars());
+        }
     };
+
+    juce::CaretComponent* findCaret (juce::Component& component)
+    {
+        for (auto* child : component.getChildren())
+        {
+            if (auto* caret = dynamic_cast<juce::CaretComponent*> (child))
+                return caret;
+
+            if (auto* inner = findCaret (*child))
+                return inner;
+        }
+
+        return nullptr;
+    }
+
+    /** The caret's blink timer, which CaretComponent keeps as a private base: stepped here
+        instead of waiting 380 ms per blink. */
+    juce::Timer& blinkTimerOf (juce::CaretComponent& caret) { return (juce::Timer&) caret; }
+
+    bool blinks (juce::CaretComponent& caret)
+    {
+        const auto first = caret.isVisible();
+        std::vector<bool> seen;
+
+        for (int i = 0; i < 4; ++i)
+        {
+            blinkTimerOf (caret).timerCallback();
+            seen.push_back (caret.isVisible());
+        }
+
+        return seen == std::vector<bool>{! first, first, ! first, first};
+    }
 
     const juce::ModifierKeys shift{juce::ModifierKeys::shiftModifier};
     const juce::ModifierKeys ctrlShift{juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier};
@@ -163,16 +203,82 @@ TEST_F (ContentKeyboardTest, LeavingAFieldCommitsItAndStartTakesTheFocus)
     field (1).grabKeyboardFocus();
     field (1).setText ("7", false);
     field (1).keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
-    deliverPostedMessages();
+    test::deliverPostedMessages();
     EXPECT_EQ (content->getConfiguredSeconds(), 7 * 60);
     EXPECT_EQ (field (1).getText(), "07");
 
     field (2).setText ("30", false);
     field (2).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    deliverPostedMessages();
+    test::deliverPostedMessages();
     EXPECT_EQ (content->getTimerState(), TimerState::running);
     EXPECT_EQ (content->getRemainingSeconds(), 7 * 60 + 30);
     EXPECT_TRUE (content->hasKeyboardFocus (false));
+}
+
+TEST_F (ContentKeyboardTest, TimeFieldsTakeAtMostTwoDigitsTypedOverTheirSelectedText)
+{
+    ASSERT_TRUE (showOnDesktop()) << "the test window did not get the keyboard focus";
+
+    struct Case
+    {
+        const char* typed;
+        const char* text;
+    };
+
+    for (const auto& c : {Case{"7", "7"}, Case{"42", "42"}, Case{"123", "12"}, Case{"1a2", "12"}, Case{"-5", "5"},
+                          Case{"+5", "5"}, Case{" 9", "9"}, Case{"4.5", "45"}, Case{"9e9", "99"}})
+    {
+        content->grabKeyboardFocus(); // the field loses the focus and is written back as two digits
+        field (1).grabKeyboardFocus();
+        ASSERT_TRUE (focused (1));
+        EXPECT_TRUE (selectsAll (1)) << "on focus, before typing " << c.typed;
+
+        typeCharacters (c.typed);
+        EXPECT_EQ (field (1).getText(), c.text) << "typed " << c.typed;
+    }
+}
+
+TEST_F (ContentKeyboardTest, TabFollowsTheFieldsFromHoursToSecondsSelectingEach)
+{
+    ASSERT_TRUE (showOnDesktop()) << "the test window did not get the keyboard focus";
+
+    field (0).grabKeyboardFocus();
+    ASSERT_TRUE (focused (0));
+
+    EXPECT_TRUE (type (juce::KeyPress (juce::KeyPress::tabKey)));
+    EXPECT_TRUE (focused (1));
+    EXPECT_TRUE (selectsAll (1));
+
+    EXPECT_TRUE (type (juce::KeyPress (juce::KeyPress::tabKey)));
+    EXPECT_TRUE (focused (2));
+    EXPECT_TRUE (selectsAll (2));
+
+    EXPECT_TRUE (type (juce::KeyPress (juce::KeyPress::tabKey, shift, 0)));
+    EXPECT_TRUE (focused (1)) << "Shift-Tab goes back";
+}
+
+TEST_F (ContentKeyboardTest, AFocusedFieldsCaretBlinksAlsoAfterTheWindowRegainedTheFocus)
+{
+    ASSERT_TRUE (showOnDesktop()) << "the test window did not get the keyboard focus";
+
+    field (0).grabKeyboardFocus();
+    test::deliverPostedMessages();
+    auto* caret = findCaret (field (0));
+    ASSERT_NE (caret, nullptr);
+    EXPECT_TRUE (blinks (*caret));
+
+    auto& peer = *content->getPeer();
+    peer.handleFocusLoss(); // another window took the keyboard
+    ASSERT_FALSE (focused (0));
+    blinkTimerOf (*caret).timerCallback();
+    EXPECT_FALSE (caret->isVisible()) << "no caret without the focus";
+    EXPECT_FALSE (blinkTimerOf (*caret).isTimerRunning()) << "and no blink timer waking the program";
+
+    peer.handleFocusGain();
+    test::deliverPostedMessages();
+    ASSERT_TRUE (focused (0));
+    EXPECT_TRUE (blinkTimerOf (*caret).isTimerRunning());
+    EXPECT_TRUE (blinks (*caret));
 }
 
 TEST (TimeFieldEditor, ArrowKeysAreConsumedEvenWithoutNavigation)

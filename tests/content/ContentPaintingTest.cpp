@@ -1,5 +1,7 @@
 #include "ContentFixture.h"
 
+#include <functional>
+
 namespace ORVELA
 {
 namespace
@@ -30,7 +32,118 @@ namespace
     };
 
     const juce::Colour baseColour{0xe659c7ffu};
+
+    /** How much of an outline's colour two neighbouring pixels hold together, 0 to 255: a line
+        one pixel thick along the border between them covers half of each (or some other split),
+        so the two shares add up to the line's alpha, give or take the antialiasing's rounding
+        (a few steps of 255). background1 and background2 are the colours
+        under the two pixels; the line is pure red. */
+    int outlineAlphaAcross (juce::Colour pixel1, juce::Colour background1, juce::Colour pixel2,
+                            juce::Colour background2)
+    {
+        const auto share = [] (juce::Colour pixel, juce::Colour background)
+        { return (pixel.getRed() - background.getRed()) / (255.0 - background.getRed()); };
+
+        return juce::roundToInt (255.0 * (share (pixel1, background1) + share (pixel2, background2)));
+    }
+
+    /** The box around every pixel of the area that counts as ink. */
+    juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area,
+                                    const std::function<bool (juce::Colour)>& isInk)
+    {
+        juce::Rectangle<int> ink;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (isInk (image.getPixelAt (x, y)))
+                    ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({x, y, 1, 1});
+
+        return ink;
+    }
 } // namespace
+
+TEST_F (ContentPaintingTest, PanelOutlinesTakeTheAccentAtTheirOwnAlpha)
+{
+    // The accent's own alpha (0x20 here) never counts: the panel outline has 0xA6, the
+    // countdown panel's outline 0x4C.
+    Settings settings;
+    settings.baseColour = juce::Colour (0x20ff0000u);
+    const auto panel = juce::Colour (0xff292929u);
+    const auto countdownPanel = juce::Colour (0xff0d0f14u);
+
+    for (auto face : {ContentMode::application, ContentMode::settings, ContentMode::palette})
+    {
+        const auto image = render (face, settings);
+        EXPECT_NEAR (outlineAlphaAcross (image.getPixelAt (0, 300), panel, image.getPixelAt (1, 300), panel), 0xa6, 8)
+            << "panel outline, face " << (int) face;
+    }
+
+    const auto image = render (ContentMode::application, settings);
+    const auto area = control ("countdownLabel").getBounds();
+    const auto y = area.getCentreY();
+    EXPECT_NEAR (outlineAlphaAcross (image.getPixelAt (area.getX() - 1, y), panel, image.getPixelAt (area.getX(), y),
+                                     countdownPanel),
+                 0x4c, 4)
+        << "countdown panel outline";
+}
+
+TEST_F (ContentPaintingTest, GhostLabelTakesTheBaseColourWithItsAlphaAndTheChosenSize)
+{
+    Settings settings;
+    settings.baseColour = juce::Colour (0x80ff0000u);
+    settings.borderEnabled = false;
+
+    int previousHeight = 0;
+
+    for (const auto size : {12.0, 24.0})
+    {
+        settings.labelFontSize = size;
+        const auto image = render (ContentMode::ghost, settings);
+        const auto box = content->ghostLabelHitBounds();
+        juce::Colour strongest;
+
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > strongest.getAlpha())
+                    strongest = image.getPixelAt (x, y);
+
+        expectColour (strongest, juce::Colour (0x82ff0000u), "label ink over the alpha-2 fill", 3);
+
+        // "Timer" stands about as tall as its capital T, some two thirds of the font height.
+        const auto ink = inkBounds (image, box, [] (juce::Colour c) { return c.getAlpha() > 0x40; });
+
+        EXPECT_GE (ink.getHeight(), juce::roundToInt (size * 0.55)) << "font size " << size;
+        EXPECT_LE (ink.getHeight(), juce::roundToInt (size * 0.95)) << "font size " << size;
+        EXPECT_GT (ink.getHeight(), previousHeight);
+        previousHeight = ink.getHeight();
+    }
+}
+
+TEST_F (ContentPaintingTest, SettingsSlidersHaveTheirCaptionsAtTheirLeft)
+{
+    for (const auto dark : {true, false})
+    {
+        SCOPED_TRACE (dark ? "dark" : "light");
+        const auto image = render (ContentMode::settings, withTheme (dark));
+        int previousWidth = 0;
+
+        // In slider order: "Ghost Scale", "Border Width", "Label Font Size", each wider.
+        for (const auto* id : {"ghostScaleSlider", "borderWidthSlider", "labelFontSizeSlider"})
+        {
+            const auto slider = control (id).getBounds();
+            const juce::Rectangle<int> caption{slider.getX() - 160, slider.getY(), 150, slider.getHeight()};
+            const auto ink =
+                inkBounds (image, caption, [dark] (juce::Colour c) { return (c.getBrightness() > 0.5f) == dark; });
+
+            ASSERT_FALSE (ink.isEmpty()) << id << ": no caption";
+            EXPECT_GE (ink.getRight(), caption.getRight() - 3) << id << ": justified to the right";
+            EXPECT_GE (ink.getHeight(), 8) << id;
+            EXPECT_LE (ink.getHeight(), 13) << id << ": a font of height 13";
+            EXPECT_GT (ink.getWidth(), previousWidth) << id;
+            previousWidth = ink.getWidth();
+        }
+    }
+}
 
 TEST_F (ContentPaintingTest, PanelFacesUseTheThemeColours)
 {

@@ -1,5 +1,6 @@
 #include "ContentFixture.h"
 #include "RecordingActions.h"
+#include "support/MouseEvents.h"
 
 #include <optional>
 
@@ -45,21 +46,6 @@ namespace
 
         juce::Point<int> screenOf (juce::Point<int> local) const { return content->localPointToGlobal (local); }
 
-        /** An event at a screen point, as received by target; the press was at downScreen. */
-        static juce::MouseEvent eventAt (juce::Component& target, juce::Point<int> screen, juce::ModifierKeys mods,
-                                         std::optional<juce::Point<int>> downScreen = {})
-        {
-            const auto local = target.getLocalPoint (nullptr, screen).toFloat();
-            const auto down = target.getLocalPoint (nullptr, downScreen.value_or (screen)).toFloat();
-            const auto now = juce::Time::getCurrentTime();
-
-            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, mods,
-                                     juce::MouseInputSource::defaultPressure,
-                                     juce::MouseInputSource::defaultOrientation,
-                                     juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                     juce::MouseInputSource::defaultTiltY, &target, &target, now, down, now, 1, false);
-        }
-
         /** Presses at a point of the content (received by target, the content or one of its
             children), drags the pointer by offset in two steps and releases. */
         void pressDragRelease (juce::Point<int> local, juce::ModifierKeys keys, juce::Point<int> offset,
@@ -69,10 +55,10 @@ namespace
             const auto start = screenOf (local);
             const auto held = keys.withFlags (juce::ModifierKeys::leftButtonModifier);
 
-            content->mouseDown (eventAt (receiver, start, held));
-            content->mouseDrag (eventAt (receiver, start + offset / 2, held, start));
-            content->mouseDrag (eventAt (receiver, start + offset, held, start));
-            content->mouseUp (eventAt (receiver, start + offset, keys, start));
+            content->mouseDown (test::mouseEventAt (receiver, start, held));
+            content->mouseDrag (test::mouseEventAt (receiver, start + offset / 2, held, start));
+            content->mouseDrag (test::mouseEventAt (receiver, start + offset, held, start));
+            content->mouseUp (test::mouseEventAt (receiver, start + offset, keys, start));
         }
 
         /** Moves the pointer to a point of the content (or beyond it) the way JUCE's mouse
@@ -83,7 +69,7 @@ namespace
             const auto screen = screenOf (local);
             pointer = screen.toFloat();
             const auto over = content->getComponentAt (local) == content.get();
-            const auto e = eventAt (*content, screen, noKeys);
+            const auto e = test::mouseEventAt (*content, screen, noKeys);
 
             if (over && ! pointerOverContent)
                 content->mouseEnter (e);
@@ -201,10 +187,10 @@ TEST_F (ContentPointerTest, APressWhileADragIsOpenClosesItFirst)
     const auto start = screenOf ({10, 20});
     const auto held = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
 
-    content->mouseDown (eventAt (*content, start, held));
-    content->mouseDown (eventAt (*content, start, held)); // its release never arrived
-    content->mouseUp (eventAt (*content, start, noKeys));
-    content->mouseUp (eventAt (*content, start, noKeys));
+    content->mouseDown (test::mouseEventAt (*content, start, held));
+    content->mouseDown (test::mouseEventAt (*content, start, held)); // its release never arrived
+    content->mouseUp (test::mouseEventAt (*content, start, noKeys));
+    content->mouseUp (test::mouseEventAt (*content, start, noKeys));
 
     EXPECT_EQ (recorded.calls, (Calls{"dragStarted", "dragEnded", "dragStarted", "dragEnded"}));
 }
@@ -217,9 +203,9 @@ TEST_F (ContentPointerTest, EntryIsReportedInEveryFaceMovementOnlyOverTheGhost)
     {
         SCOPED_TRACE ("face " + std::to_string ((int) face));
         present (face);
-        content->mouseEnter (eventAt (*content, screenOf ({50, 60}), noKeys));
-        content->mouseMove (eventAt (*content, screenOf ({51, 60}), noKeys));
-        content->mouseMove (eventAt (child ("countdownLabel"), screenOf ({52, 160}), noKeys));
+        content->mouseEnter (test::mouseEventAt (*content, screenOf ({50, 60}), noKeys));
+        content->mouseMove (test::mouseEventAt (*content, screenOf ({51, 60}), noKeys));
+        content->mouseMove (test::mouseEventAt (child ("countdownLabel"), screenOf ({52, 160}), noKeys));
 
         const auto expected = face == ContentMode::ghost
                                   ? std::vector<juce::Point<int>>{{150, 260}, {151, 260}, {152, 360}}
@@ -234,11 +220,11 @@ TEST_F (ContentPointerTest, ExitCountsOnlyWhenThePointerIsReallyOutside)
     auto& startButton = child ("startButton");
 
     pointer = screenOf ({250, 320}).toFloat(); // from the button onto the content's background
-    content->mouseExit (eventAt (startButton, screenOf ({250, 320}), noKeys));
+    content->mouseExit (test::mouseEventAt (startButton, screenOf ({250, 320}), noKeys));
     EXPECT_TRUE (recorded.calls.empty());
 
     pointer = screenOf ({500, 320}).toFloat();
-    content->mouseExit (eventAt (startButton, screenOf ({500, 320}), noKeys));
+    content->mouseExit (test::mouseEventAt (startButton, screenOf ({500, 320}), noKeys));
     EXPECT_EQ (recorded.calls, Calls{"pointerLeft"});
 }
 

@@ -1,7 +1,8 @@
 """The program in a hostile environment: a state folder it cannot write, a full disk, folders in
-the place of every state and lock file, and a settings file of several megabytes. In each it
-starts, its window ghosts and comes back, and it reports nothing: no dialog, no output, exit code
-0 on SIGINT. Scenarios that need a tmpfs are skipped, with a message, where mounting fails."""
+the place of every state and lock file (empty ones give way to the files, others stay), and a
+settings file of several megabytes. In each it starts, its window ghosts and comes back, and it
+reports nothing: no dialog, no output, exit code 0 on SIGINT. Scenarios that need a tmpfs are
+skipped, with a message, where mounting fails."""
 
 import errno
 import json
@@ -75,36 +76,65 @@ def full_disk(executable):
                   "a save on the full disk damaged the settings file")
 
 
-def folders_in_place_of_files(executable):
+def state_files(home):
+    return [home.settings_file(), home.state_file("Timer", "local.orvela.timer.json"),
+            home.state_file("GhostLayout", "occupancy.json"),
+            home.state_file("GhostLayout", "visible-occupancy-v2.json"),
+            home.state_file("Core", "global-ghost.json")]
+
+
+def global_ghost_and_back(program):
+    move_pointer(1850, 1050)
+    press_keys("ctrl+shift+g")
+    program.wait_for_size(250, 260, timeout=3)
+    move_pointer(350, 360)
+    move_pointer(355, 365)
+    program.wait_for_geometry((100, 100, 500, 520), timeout=3)
+
+
+def ghosts_globally_and_quits(executable, home):
+    """Starts the program at its default place, ghosts it by the pointer and by Global Ghost,
+    each time bringing it back, and quits it."""
+    program = Program(executable, home, capture_output=True)
+    try:
+        program.wait_for_window()
+        program.wait_for_geometry((100, 100, 500, 520))
+        ghost_and_back(program)
+        global_ghost_and_back(program)
+        quits_quietly(program)
+    finally:
+        program.kill()
+
+
+def empty_folders_in_place_of_files(executable):
     with TemporaryHome() as home:
-        files = [home.settings_file(), home.state_file("Timer", "local.orvela.timer.json"),
-                 home.state_file("GhostLayout", "occupancy.json"),
-                 home.state_file("GhostLayout", "visible-occupancy-v2.json"),
-                 home.state_file("Core", "global-ghost.json")]
+        files = state_files(home)
+        for path in files:
+            os.makedirs(path)
+
+        # Each empty folder gives way to the first write of its file.
+        ghosts_globally_and_quits(executable, home)
+
+        for path in files:
+            check(os.path.isfile(path), f"{path} was not written in place of the empty folder")
+        saved = home.read_json(home.settings_file())
+        check(bounds_of(saved["visible"]["bounds"]) == (100, 100, 500, 520), f"saved: {saved['visible']}")
+        check(home.read_json(files[-1])["command"] == "ghost-all", "the Global Ghost command was not written")
+
+
+def folders_with_content_in_place_of_files(executable):
+    with TemporaryHome() as home:
+        files = state_files(home)
         locks = [home.state_file("Locks", name + ".lock") for name in
                  ("ORVELA-Global-Ghost-v1", "ORVELA-Visible-Occupancy-v2", "ORVELA-Ghost-Occupancy-v1")]
         for path in files + locks:
-            os.makedirs(path)
+            write_file(os.path.join(path, "kept"), "kept")
 
-        program = Program(executable, home, capture_output=True)
-        try:
-            program.wait_for_window()
-            program.wait_for_geometry((100, 100, 500, 520))
-            ghost_and_back(program)
-
-            # Global Ghost cannot tell the others (no lock, no command file), but ghosts its window.
-            move_pointer(1850, 1050)
-            press_keys("ctrl+shift+g")
-            program.wait_for_size(250, 260, timeout=3)
-            move_pointer(350, 360)
-            move_pointer(355, 365)
-            program.wait_for_geometry((100, 100, 500, 520), timeout=3)
-            quits_quietly(program)
-        finally:
-            program.kill()
+        # Global Ghost cannot tell the others (no lock, no command file), but ghosts its window.
+        ghosts_globally_and_quits(executable, home)
 
         for path in files + locks:
-            check(os.path.isdir(path), f"{path} is no longer the folder it was")
+            check(os.path.isfile(os.path.join(path, "kept")), f"{path} is no longer the folder it was")
 
 
 def settings_file_of_several_megabytes(executable):
@@ -120,7 +150,8 @@ def settings_file_of_several_megabytes(executable):
 def scenario(executable):
     read_only_state_folder(executable)
     full_disk(executable)
-    folders_in_place_of_files(executable)
+    empty_folders_in_place_of_files(executable)
+    folders_with_content_in_place_of_files(executable)
     settings_file_of_several_megabytes(executable)
 
 

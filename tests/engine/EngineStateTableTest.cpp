@@ -108,6 +108,8 @@ namespace
         { "pointer still where it began", S::GhostTransition, pointerInside, entered, S::GhostTransition, 16, {} },
         { "pointer moved in", S::GhostTransition, pointerMovedInside, entered, S::VisibleTransition, 16,
           { borderFrame } },
+        { "pointer moved in, claim refused", S::GhostTransition,
+          both (pointerMovedInside, blockedByAnotherFullSizeWindow), entered, S::GhostTransition, 16, {} },
         { "requestGhost", S::GhostTransition, nothing, requestGhost, S::GhostTransition, 16, {} },
 
         // Settling (the natural place is taken: the ghost slides 262 pixels right)
@@ -116,6 +118,8 @@ namespace
         { "pointer moved in", S::Settling, pointerMovedInside, entered, S::VisibleTransition, 16, { borderFrame } },
         { "pointer moved in with Shift", S::Settling, both (pointerMovedInside, shiftHeld), entered, S::Settling,
           16, {} },
+        { "pointer moved in, claim refused", S::Settling, both (pointerMovedInside, blockedByAnotherFullSizeWindow),
+          entered, S::Settling, 16, {} },
         { "requestGhost", S::Settling, nothing, requestGhost, S::Settling, 16, {} },
 
         // Ghost

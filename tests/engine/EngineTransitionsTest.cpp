@@ -237,6 +237,37 @@ namespace
         EXPECT_EQ (engine->getState(), EngineState::VisibleTransition);
     }
 
+    // Two unpinned full-size windows must never stand together: a window still shrinking or
+    // sliding that the pointer enters stays on its way to the ghost when its claim is refused.
+    class HoverRefusedOnTheWayToTheGhost : public EngineTest, public ::testing::WithParamInterface<EngineState>
+    {
+    };
+
+    TEST_P (HoverRefusedOnTheWayToTheGhost, LeavesTheWindowAGhost)
+    {
+        start();
+        driveTo (GetParam());
+        occupyWithOtherWindow ({1400, 500, 300, 300}, false);
+        host.pointer = {300, 300};
+        host.inside = true;
+
+        engine->pointerEntered (host.pointer);
+        EXPECT_EQ (engine->getState(), GetParam());
+        tickThrough (1000);
+
+        EXPECT_EQ (engine->getState(), EngineState::Ghost);
+        EXPECT_EQ (host.bounds.getWidth(), naturalGhost.getWidth());
+        EXPECT_EQ (host.bounds.getHeight(), naturalGhost.getHeight());
+        const auto& registry = engine->getRegistry();
+        EXPECT_FALSE (containsOwner (registry.readEntries (registry.getVisibleFile()), registry.getOwnerId(),
+                                     OccupancyKind::visible));
+    }
+
+    std::string stateName (const ::testing::TestParamInfo<EngineState>& info) { return engineStateName (info.param); }
+
+    INSTANTIATE_TEST_SUITE_P (ShrinkingOrSettling, HoverRefusedOnTheWayToTheGhost,
+                              ::testing::Values (EngineState::GhostTransition, EngineState::Settling), stateName);
+
     //==============================================================================
     TEST_F (EngineTest, DragIsSavedAtItsEndAndFollowedByAQuietPeriod)
     {
@@ -335,6 +366,36 @@ namespace
 
         tickAfter (33);
         EXPECT_EQ (engine->getState(), EngineState::Ghost) << "a resting pointer after the drag does nothing";
+    }
+
+    TEST_F (EngineTest, AGhostDroppedOnAnotherGhostGivesWay)
+    {
+        start();
+        driveToGhost();
+        const Rect otherGhost{1000, 600, 250, 260};
+        RegistryEnvironment otherEnvironment;
+        otherEnvironment.clock = &clock;
+        const auto paths = StatePaths::forCurrentUser();
+        GhostRegistry other ("local.orvela.other-window", paths.ghostOccupancyFile(), paths.visibleOccupancyFile(),
+                             otherEnvironment);
+        other.heartbeat (otherGhost, OccupancyKind::ghost);
+        ASSERT_EQ (ownersIn (paths.ghostOccupancyFile()).size(), 2);
+
+        engine->dragStarted();
+        host.userMovesWindowTo ({1010, 620, 250, 260});
+        engine->dragEnded();
+
+        EXPECT_EQ (engine->getState(), EngineState::Settling) << "it slides out of the other ghost's way";
+        tickThrough (1000);
+        EXPECT_EQ (engine->getState(), EngineState::Ghost);
+        EXPECT_FALSE (host.bounds.intersects (otherGhost)) << describe (host.bounds);
+        EXPECT_EQ (engine->getGhostBounds(), host.bounds);
+        EXPECT_EQ (savedState().ghost.bounds, host.bounds);
+
+        const auto& registry = engine->getRegistry();
+        for (const auto& entry : registry.readEntries (registry.getGhostFile()))
+            EXPECT_TRUE (entry.owner != registry.getOwnerId() || entry.bounds == host.bounds)
+                << describe (entry.bounds);
     }
 
     //==============================================================================

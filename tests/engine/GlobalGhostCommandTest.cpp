@@ -69,6 +69,17 @@ namespace
         EXPECT_EQ (commandFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     }
 
+    TEST (GlobalGhostCommandFile, AnEmptyFolderInPlaceOfTheFileGivesWayToTheNextCommand)
+    {
+        TemporaryHome home;
+        commandFile().createDirectory();
+
+        EXPECT_TRUE (GlobalGhostCommand::write (commandFile(), 20.0));
+
+        EXPECT_TRUE (commandFile().existsAsFile());
+        EXPECT_EQ (GlobalGhostCommand::read (commandFile()), 20.0);
+    }
+
     //==============================================================================
     class GlobalGhostCommandTest : public EngineTest
     {

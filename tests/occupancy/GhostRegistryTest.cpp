@@ -161,7 +161,7 @@ TEST_F (RegistryTest, HeartbeatUpdatesEveryOwnEntryOrAppendsOneOnTop)
 
 TEST_F (RegistryTest, AFailedVisibleWriteKeepsTheHeartbeatTrying)
 {
-    ASSERT_TRUE (visibleFile.createDirectory()); // every write of the visible file fails
+    ASSERT_TRUE (visibleFile.getChildFile ("in-the-way").create()); // every write of the visible file fails
 
     a->heartbeat (windowA, OccupancyKind::visible);
     EXPECT_EQ (a->getLastVisibleWrite(), 0.0);
@@ -351,9 +351,10 @@ TEST_F (RegistryTest, HoverChecksRefreshTheOwnEntryAndCleanTheClaims)
 
 TEST_F (RegistryTest, AHoverThatCannotWriteIsDecidedByWhatTheFilesHold)
 {
-    // A folder where the visible file belongs: no claim can ever be written, yet the ghost must
-    // be able to come back, and another window's claim in the ghost file's place still counts.
-    ASSERT_TRUE (visibleFile.createDirectory());
+    // A folder (not empty, so it stays) where the visible file belongs: no claim can ever be
+    // written, yet the ghost must be able to come back, and another window's claim in the ghost
+    // file's place still counts.
+    ASSERT_TRUE (visibleFile.getChildFile ("in-the-way").create());
     ASSERT_TRUE (a->placeGhost ({10, 10, 100, 80}, screen).lockEntered);
 
     EXPECT_TRUE (a->mayBeginHoverAt ({20, 20}));

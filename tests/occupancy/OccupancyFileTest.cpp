@@ -104,8 +104,8 @@ TEST_F (RegistryTest, AFailedWriteLeavesTheFileAndNoTemporarySibling)
     ASSERT_TRUE (a->writeEntries (ghostFile, {entry ("app-b", {0, 0, 10, 10}, now())}));
     const auto before = test::readText (ghostFile);
 
-    // A folder standing where the file should be: the rename fails every time.
-    ASSERT_TRUE (visibleFile.createDirectory());
+    // A folder with content standing where the file should be: the rename fails every time.
+    ASSERT_TRUE (visibleFile.getChildFile ("in-the-way").create());
     EXPECT_FALSE (a->writeEntries (visibleFile, {entry ("app-a", {0, 0, 10, 10}, now())}));
     EXPECT_TRUE (temporarySiblingsOf (visibleFile).isEmpty());
 

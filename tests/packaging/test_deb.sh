@@ -27,6 +27,7 @@ trap cleanup EXIT
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$(realpath "$deb")" >/dev/null
 [ -x /usr/bin/orvela-timer ] || { echo "the package did not install /usr/bin/orvela-timer"; exit 1; }
 [ -f /usr/share/applications/local.orvela.timer.desktop ] || { echo "no launcher entry"; exit 1; }
+[ -f /usr/share/doc/orvela-timer/copyright ] || { echo "no copyright file"; exit 1; }
 
 HOME="$home" /usr/bin/orvela-timer &
 pid=$!

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs into a temporary prefix and checks the tree and the launcher and AppStream files.
+# Installs into a temporary prefix and checks the tree, the launcher and AppStream files and the
+# manual page.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -15,6 +16,9 @@ expected=(
     share/icons/hicolor/48x48/apps/local.orvela.timer.png
     share/icons/hicolor/128x128/apps/local.orvela.timer.png
     share/icons/hicolor/256x256/apps/local.orvela.timer.png
+    share/man/man1/orvela-timer.1.gz
+    share/doc/orvela-timer/copyright
+    share/doc/orvela-timer/changelog.gz
 )
 for path in "${expected[@]}"; do
     [ -f "$prefix/$path" ] || { echo "missing: $path"; exit 1; }
@@ -30,4 +34,10 @@ desktop-file-validate "$prefix/share/applications/local.orvela.timer.desktop"
 grep -qx 'Name=ORVELA Timer' "$prefix/share/applications/local.orvela.timer.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/local.orvela.timer.metainfo.xml"
 grep -q 'release version="1.0.0"' "$prefix/share/metainfo/local.orvela.timer.metainfo.xml"
+
+# The manual page renders without a single groff warning.
+warnings=$(gunzip -c "$prefix/share/man/man1/orvela-timer.1.gz" | groff -ww -man -Tutf8 -z 2>&1)
+[ -z "$warnings" ] || { echo "the manual page renders with warnings:"; echo "$warnings"; exit 1; }
+man -l "$prefix/share/man/man1/orvela-timer.1.gz" 2>/dev/null | grep -q 'Ctrl+Shift+G' ||
+    { echo "man does not show the manual page"; exit 1; }
 echo "install tree complete"

@@ -75,15 +75,16 @@ TEST (HostileJson, TextConversionsDoNotOverflow)
     EXPECT_EQ (numberFromText (" 12.5e3 tail e99999999999"), 12500.0);
     EXPECT_EQ (numberFromText ("text"), 0.0);
 
-    // As JUCE converts texts to bool: a non-zero integer at the start (its digits wrapping at
-    // 32 bits, as JUCE's do), or "true" or "yes".
-    for (const auto* text : {"-2147483648", "4294967297", "1", " 7 days", "true", " YES "})
+    // As JUCE converts texts to bool: a non-zero integer at the start (saturating, so a long
+    // run of digits never wraps to zero), or "true" or "yes".
+    for (const auto* text :
+         {"-2147483648", "4294967296", "-9223372036854775808", "1", "+9", " 7 days", "true", " YES "})
         EXPECT_TRUE (boolFromText (text)) << text;
 
-    for (const auto* text : {"0", "-0", "", "false", "no", "4294967296", "-9223372036854775808", "x1"})
+    for (const auto* text : {"0", "-0", "", "false", "no", "x1", "00000000000000000000000000000000000"})
         EXPECT_FALSE (boolFromText (text)) << text;
 
-    EXPECT_EQ (toIntSaturating ("1e99999999999"), std::numeric_limits<int>::max());
+    EXPECT_EQ (toIntSaturating ("99999999999999999999999999999999"), std::numeric_limits<int>::max());
     EXPECT_EQ (toDoubleSafely ("-1e99999999999"), -infinity);
     EXPECT_TRUE (toBoolSafely ("-2147483648"));
 }

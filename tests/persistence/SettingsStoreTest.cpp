@@ -211,11 +211,29 @@ TEST_F (SettingsStoreTest, SaveWhereTheFolderCannotBeCreatedWritesNothing)
     EXPECT_FALSE (file.exists());
 }
 
-TEST_F (SettingsStoreTest, AFolderInPlaceOfTheFileIsLeftAlone)
+TEST_F (SettingsStoreTest, AnEmptyFolderInPlaceOfTheFileGivesWayToTheNextSave)
 {
+    PersistentState state;
+    state.settings.pinned = true;
+
     file.createDirectory();
-    store.save (PersistentState{});
+    EXPECT_EQ (store.load(), PersistentState{});
+    store.save (state);
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (store.load(), state);
+}
+
+TEST_F (SettingsStoreTest, AFolderWithContentInPlaceOfTheFileIsLeftAlone)
+{
+    PersistentState state;
+    state.settings.pinned = true;
+
+    const auto inside = file.getChildFile ("kept.txt");
+    file.createDirectory();
+    inside.replaceWithText ("kept");
+    store.save (state);
     EXPECT_TRUE (file.isDirectory());
+    EXPECT_EQ (test::readText (inside), "kept");
     EXPECT_EQ (store.load(), PersistentState{});
 }
 

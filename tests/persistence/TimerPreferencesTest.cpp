@@ -176,7 +176,16 @@ TEST_F (TimerPreferencesTest, UnwritableFolderFailsQuietlyAndKeepsTheRecord)
     EXPECT_EQ (readTimerPreferences (file), record (300, 0, 75.0, false));
 }
 
-TEST_F (TimerPreferencesTest, FolderInPlaceOfTheFileIsNeitherReplacedNorLittered)
+TEST_F (TimerPreferencesTest, AnEmptyFolderInPlaceOfTheFileGivesWayToTheNextSave)
+{
+    file.createDirectory();
+
+    EXPECT_TRUE (writeTimerPreferences (record (42, 1, 10.0, true)));
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (readTimerPreferences (file), record (42, 1, 10.0, true));
+}
+
+TEST_F (TimerPreferencesTest, AFolderWithContentInPlaceOfTheFileIsNeitherReplacedNorLittered)
 {
     file.createDirectory();
     file.getChildFile ("keep").replaceWithText ("x");
