@@ -9,6 +9,7 @@ import subprocess
 import tempfile
 import time
 
+import xpixels
 
 MAIN_WINDOW_NAME = "^ORVELA Timer 1\\.0\\.0$"
 
@@ -132,7 +133,8 @@ class Program:
     def main_window(self):
         """The program's main window: the visible window of this process with the program's name,
         larger than a pixel; None while there is none."""
-        found = xdotool("search", "--all", "--onlyvisible", "--pid", str(self.process.pid), "--name", MAIN_WINDOW_NAME)
+        found = xdotool("search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
+                        "--name", MAIN_WINDOW_NAME)
         for window in found.split():
             size = window_geometry(window)
             if size is not None and size[2] > 1 and size[3] > 1:
@@ -311,8 +313,8 @@ def root_property(name):
 class PrivateDisplay:
     """A private Xvfb for one scenario, so no other test's windows take its focus or pointer, with
     the desktop programs asked for: "xsettings" (xsettingsd serving the given settings), "openbox"
-    or "xfwm4" (window managers; xfwm4 with its own compositor), and "picom" (picom's XRender compositor; "picom-shadows" with its drop shadows). Each is
-    running when the block starts."""
+    or "xfwm4" (window managers; xfwm4 composites by itself) and "picom" (picom's XRender
+    compositor; "picom-shadows" with its drop shadows). Each is running when the block starts."""
 
     def __init__(self, desktop=None, xsettings=None, size="1920x1080"):
         self.desktop = desktop_from_environment() if desktop is None else list(desktop)
@@ -326,7 +328,8 @@ class PrivateDisplay:
         # -noreset: the server would otherwise reset whenever its last client leaves, and a
         # desktop program connecting just then finds no display.
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size}x24", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size}x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
@@ -348,15 +351,16 @@ class PrivateDisplay:
 
     def start(self, name):
         """Starts one desktop program and waits until it has taken over its part of the display."""
-        import xpixels
         if name == "xsettings":
             config = os.path.join(self.folder, "xsettingsd.conf")
             with open(config, "w", encoding="utf-8") as f:
                 f.writelines(f"{key} {value}\n" for key, value in self.xsettings.items())
             command, ready = ["xsettingsd", "-c", config], lambda: xpixels.selection_owner("_XSETTINGS_S0") != 0
-        elif name in ("openbox", "xfwm4"):
-            # xfwm4 composites by itself and reads its settings through xfconf, which needs a D-Bus session.
-            command = ["openbox", "--sm-disable"] if name == "openbox" else ["dbus-run-session", "xfwm4", "--sm-client-disable"]
+        elif name == "openbox":
+            command, ready = ["openbox", "--sm-disable"], lambda: root_property("_NET_SUPPORTING_WM_CHECK") != ""
+        elif name == "xfwm4":
+            # xfwm4 reads its settings through xfconf, which needs a D-Bus session of its own.
+            command = ["dbus-run-session", "xfwm4", "--sm-client-disable"]
             ready = lambda: root_property("_NET_SUPPORTING_WM_CHECK") != ""
         elif name in ("picom", "picom-shadows"):
             command = ["picom", "--backend", "xrender"] + (["--shadow"] if name == "picom-shadows" else [])
@@ -364,9 +368,12 @@ class PrivateDisplay:
         else:
             raise Failure(f"unknown desktop program {name}")
         log_path = os.path.join(self.folder, f"{name}.log")
+        # Each in a process group of its own, which stop() ends whole with the D-Bus daemons
+        # xfwm4 brings along; NO_AT_BRIDGE keeps GTK from starting an accessibility bus.
         with open(log_path, "wb") as log:
             self.helpers[name] = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT,
-                                                  env=dict(os.environ, HOME=self.folder))
+                                                  start_new_session=True,
+                                                  env=dict(os.environ, HOME=self.folder, NO_AT_BRIDGE="1"))
         wait_until(lambda: ready() or self.helpers[name].poll() is not None, f"{name} did not start")
         if self.helpers[name].poll() is not None:
             with open(log_path, errors="replace") as f:
@@ -374,7 +381,8 @@ class PrivateDisplay:
 
     def stop(self, name):
         helper = self.helpers.pop(name)
-        helper.terminate()
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(helper.pid, signal.SIGTERM)
         helper.wait()
 
     def __exit__(self, *exc):
