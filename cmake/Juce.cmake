@@ -59,7 +59,9 @@ endforeach()
 target_compile_definitions(juce PUBLIC ${JUCE_DEFINITIONS})
 
 find_package(PkgConfig REQUIRED)
+# XFixes is ours: the window follows a compositor's arrival through its selection events.
 pkg_check_modules(JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
-    freetype2 fontconfig alsa libpng libjpeg zlib x11 xrandr xinerama xcursor xext xrender xcomposite xfixes)
+    freetype2 fontconfig alsa libpng libjpeg zlib x11 xrandr xinerama xcursor xext xrender xcomposite
+    xfixes)
 find_package(Threads REQUIRED)
 target_link_libraries(juce PUBLIC PkgConfig::JUCE_SYSTEM_LIBS Threads::Threads ${CMAKE_DL_LIBS} rt)
