@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Takes the README's pictures under a private Xvfb: the timer face, and a ghost over another
-window (ImageMagick shows the backdrop). Xvfb has no compositor, so the ghost's translucent
-inside shows dark here; on a composited desktop the window beneath shows through.
+"""Takes the README's pictures under a private Xvfb with picom compositing (and drawing drop
+shadows): the timer face, the ghost over another window (ImageMagick shows the backdrop), and the
+same ghost once the compositor has stopped, when the window can no longer be see-through.
 Usage: scripts/screenshots.py build/orvela-timer docs/"""
 
 import os
@@ -22,12 +22,12 @@ def grab(path, region):
 
 def main(executable, folder):
     os.makedirs(folder, exist_ok=True)
-    with PrivateDisplay(), TemporaryHome() as home:
+    with PrivateDisplay(desktop=["picom-shadows"]) as display, TemporaryHome() as home:
         # Something to stand in for the user's work beneath the ghost.
         picture = os.path.join(tempfile.mkdtemp(), "document.png")
         convert = shutil.which("convert-im6.q16") or "convert"
         subprocess.run([convert, "-size", "1100x760", "gradient:#27406b-#6d4c8f", "-font", "DejaVu-Sans",
-                        "-pointsize", "30", "-fill", "#e8ecf4", "-gravity", "northwest", "-annotate", "+60+60",
+                        "-pointsize", "30", "-fill", "#e8ecf4", "-gravity", "northwest", "-annotate", "+240+250",
                         "Quarterly report\n\n- revenue up 12 %%\n- three new ORVELA users\n- ship the timer",
                         picture], check=True)
         backdrop = subprocess.Popen(["display", "-geometry", "+0+0", "-title", "Document", picture],
@@ -44,11 +44,13 @@ def main(executable, folder):
             program.wait_for_geometry((225, 230, 250, 260), timeout=3)
             time.sleep(0.3)
             grab(os.path.join(folder, "ghost-over-window.png"), (0, 0, 720, 620))
+            display.stop("picom-shadows")
+            time.sleep(1.0)
+            grab(os.path.join(folder, "ghost-without-compositor.png"), (0, 0, 720, 620))
             program.stop()
         finally:
             program.kill()
             backdrop.kill()
-
 
 
 if __name__ == "__main__":

@@ -10,7 +10,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libpng-dev libjpeg-dev zlib1g-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+    libxrender-dev libxcomposite-dev libxfixes-dev
     xvfb xdotool x11-utils imagemagick python3
+    picom openbox xfwm4 dbus-daemon xsettingsd x11-xserver-utils
     librsvg2-bin desktop-file-utils appstream dpkg-dev lintian groff man-db
 )
 

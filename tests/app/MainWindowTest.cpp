@@ -81,6 +81,22 @@ TEST_F (MainWindowTest, StartsAtTheDefaultPlaceShowingTheTimerFace)
     EXPECT_TRUE (StatePaths::forCurrentUser().settingsFile ("local.orvela.timer").existsAsFile());
 }
 
+TEST_F (MainWindowTest, WhereNoCompositorCanShowItTransparentTheWindowTakesTheThemesFaceColour)
+{
+    // The test display has no compositor; on a desktop with one the background stays transparent.
+    const auto transparent = juce::Desktop::canUseSemiTransparentWindows();
+    EXPECT_FALSE (window->isOpaque());
+    EXPECT_EQ (window->getBackgroundColour(),
+               transparent ? juce::Colours::transparentBlack : juce::Colour (0xff292929u));
+
+    auto light = content().getSettings();
+    light.darkTheme = false;
+    engine().applySettings (light);
+    EXPECT_EQ (window->getBackgroundColour(),
+               transparent ? juce::Colours::transparentBlack : juce::Colour (0xffe7e8eau));
+    EXPECT_FALSE (window->isOpaque());
+}
+
 TEST_F (MainWindowTest, SettingsFaceKeepsTheTopRightCornerWithinTheUserArea)
 {
     struct Case

@@ -95,6 +95,26 @@ TEST (WorkArea, IsTheUserAreaOrAFullHdDefault)
     EXPECT_EQ (workAreaFor ({10, 10, 5, 5}, {}), juce::Rectangle<int> (0, 0, 1920, 1080));
 }
 
+TEST (WithWorkAreas, CutsEachUserAreaToTheWorkAreaCoveringMostOfItsDisplay)
+{
+    const DisplayArea left{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 1.0};
+    const DisplayArea right{{1920, 0, 1280, 1024}, {1920, 0, 1280, 1024}, 1.0};
+
+    // One rectangle over both monitors (_NET_WORKAREA): a top bar on the left one cuts both tops.
+    const auto spanning = withWorkAreas ({left, right}, {{0, 32, 3200, 992}});
+    EXPECT_EQ (spanning[0].userArea, juce::Rectangle<int> (0, 32, 1920, 992));
+    EXPECT_EQ (spanning[1].userArea, juce::Rectangle<int> (1920, 32, 1280, 992));
+
+    // One per monitor (_GTK_WORKAREAS_Dn), in any order: each display takes its own.
+    const auto perMonitor = withWorkAreas ({left, right}, {{1920, 0, 1280, 984}, {0, 32, 1920, 1048}});
+    EXPECT_EQ (perMonitor[0].userArea, juce::Rectangle<int> (0, 32, 1920, 1048));
+    EXPECT_EQ (perMonitor[1].userArea, juce::Rectangle<int> (1920, 0, 1280, 984));
+
+    // No work area, or none meeting a display: the user area stays the whole display.
+    EXPECT_EQ (withWorkAreas ({left}, {})[0].userArea, left.totalArea);
+    EXPECT_EQ (withWorkAreas ({left, right}, {{0, 32, 1920, 1048}})[1].userArea, right.totalArea);
+}
+
 TEST (ConstrainWithin, KeepsTheRectangleInsideTheArea)
 {
     const juce::Rectangle<int> area{0, 25, 1440, 875};
