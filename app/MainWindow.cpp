@@ -34,6 +34,7 @@ MainWindow::MainWindow (std::unique_ptr<ORVELAContent> contentToShow)
     engine->startUp();
 
     applyWindowIcon();
+    watchPointerCrossings();
     setVisible (true);
     content->grabKeyboardFocus();
 }
@@ -75,9 +76,25 @@ void MainWindow::applyWindowIcon()
 void MainWindow::watchDesktop()
 {
     desktopWatcher = std::make_unique<DesktopWatcher> (DesktopWatcher::Callbacks{
-        [this] { compositorChanged(); }, [this] { setDesktopWorkAreas (desktopWatcher->readWorkAreas()); }});
+        [this] { compositorChanged(); }, [this] { setDesktopWorkAreas (desktopWatcher->readWorkAreas()); },
+        [this] { pointerLeftForUnknownSurface(); }, [this] { stalePointerPosition.reset(); }});
     setDesktopWorkAreas (desktopWatcher->readWorkAreas());
     semiTransparentWindows = juce::Desktop::canUseSemiTransparentWindows();
+}
+
+void MainWindow::watchPointerCrossings()
+{
+    // On the final peer, like the icon.
+    if (auto* peer = getPeer())
+        desktopWatcher->watchPointerCrossings ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+}
+
+void MainWindow::pointerLeftForUnknownSurface()
+{
+    // JUCE hears this crossing at the last position the X server saw, inside the window, so the
+    // content never hears an exit: the leave is reported here instead.
+    stalePointerPosition = pointerScreenPosition();
+    engine->pointerLeft();
 }
 
 void MainWindow::compositorChanged()
@@ -217,7 +234,15 @@ void MainWindow::setWindowResizable (bool)
     setResizable (false, false);
 }
 
-bool MainWindow::pointerIsInsideWindow() const { return content != nullptr && content->pointerIsInsideActiveHitArea(); }
+bool MainWindow::pointerIsInsideWindow() const
+{
+    // Under XWayland the X server keeps the pointer's last position once the pointer moves onto a
+    // native Wayland window; while it reports exactly that position, the pointer is elsewhere.
+    if (stalePointerPosition.has_value() && *stalePointerPosition == pointerScreenPosition())
+        return false;
+
+    return content != nullptr && content->pointerIsInsideActiveHitArea();
+}
 
 juce::Point<int> MainWindow::pointerScreenPosition() const
 {

@@ -8,6 +8,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace ORVELA
 {
 
@@ -81,6 +83,8 @@ private:
     void applyWindowStyle();
     void applyWindowIcon();
     void watchDesktop();
+    void watchPointerCrossings();
+    void pointerLeftForUnknownSurface();
     void compositorChanged();
     void applyWindowBackground (const Settings& settings);
     void showFace (ContentMode mode, const Settings& settings);
@@ -94,6 +98,10 @@ private:
     juce::ApplicationCommandManager commandManager;
     std::unique_ptr<DesktopWatcher> desktopWatcher;
     bool semiTransparentWindows = false; // a compositor shows the window's transparent pixels
+
+    // Where the X server last saw the pointer before it moved onto a surface the X server does not
+    // know (a native Wayland window under XWayland); unset once the pointer is over the window again.
+    std::optional<juce::Point<int>> stalePointerPosition;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };
