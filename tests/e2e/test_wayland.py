@@ -10,8 +10,10 @@ the outer pointer entered that window; so the outer pointer enters it once from 
 screen is taller than weston's output) and stays inside, and every position is then exact.
 
 weston places X11 windows itself and does not let them move themselves: the window opens where
-weston puts it and its ghost shrinks in place. The test asserts what the program must get right
-anyway: the place it records is the one it was given, and it leaves and comes back by size."""
+weston puts it and its ghost shrinks in place at the window's corner. weston does not tell the
+program when it keeps the window from moving (no ConfigureNotify), so the program's idea of its
+place may differ from where the window stands; hovering is tried where the two overlap, and the
+window is recognised as ghost or full-size by its size."""
 
 import os
 import re
@@ -25,9 +27,8 @@ import time
 import xpixels
 from orvela import Program, TemporaryHome, bounds_of, check, run, wait_until
 
-# An output not much larger than the window: weston places the window anywhere it fits, and the
-# program may not learn where (see below), but on this output its ghost always overlaps the place
-# the program gives it, so hovering can be tried where both agree.
+# An output not much larger than the window: weston places the window anywhere it fits, but on this
+# output the ghost always overlaps the place the program believes it gave it.
 OUTPUT_WIDTH, OUTPUT_HEIGHT = 900, 640
 OUTER_SCREEN = "900x700"  # room below weston's output for the outer pointer to enter it from
 TERMINAL_POINT = (880, 620)  # on the maximised terminal, beside and below any place of the window
