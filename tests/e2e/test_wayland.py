@@ -15,6 +15,7 @@ program when it keeps the window from moving (no ConfigureNotify), so the progra
 place may differ from where the window stands; hovering is tried where the two overlap, and the
 window is recognised as ghost or full-size by its size."""
 
+import contextlib
 import os
 import re
 import shutil
@@ -99,7 +100,7 @@ class NestedWeston:
 
     def __exit__(self, *exc):
         for process in reversed(self.processes):
-            if process.poll() is None:
+            with contextlib.suppress(ProcessLookupError):
                 os.killpg(process.pid, signal.SIGTERM)
             process.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
