@@ -180,6 +180,21 @@ void DesktopWatcher::watchPointerCrossings (unsigned long window)
     XFlush (connection->display);
 }
 
+std::optional<juce::Point<int>> DesktopWatcher::watchedWindowPosition()
+{
+    if (connection == nullptr || connection->watchedWindow == 0)
+        return std::nullopt;
+
+    int x = 0, y = 0;
+    Window child = 0;
+
+    if (! XTranslateCoordinates (connection->display, connection->watchedWindow, connection->root, 0, 0, &x, &y,
+                                 &child))
+        return std::nullopt;
+
+    return juce::Point<int>{x, y};
+}
+
 bool DesktopWatcher::pointerIsOverNoWindow()
 {
     // Asked once per crossing, never while the pointer stays put. Under a plain X server the

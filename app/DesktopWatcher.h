@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ORVELA
@@ -41,6 +42,10 @@ public:
 
     /** Starts following the pointer's crossings of the given X window (the program's own). */
     void watchPointerCrossings (unsigned long window);
+
+    /** Where the X server says the watched window's top-left corner stands, in physical pixels;
+        nothing without a watched window. Each call asks the X server. */
+    std::optional<juce::Point<int>> watchedWindowPosition();
 
 private:
     struct Connection;

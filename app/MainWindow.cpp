@@ -37,6 +37,7 @@ MainWindow::MainWindow (std::unique_ptr<ORVELAContent> contentToShow)
     watchPointerCrossings();
     setVisible (true);
     content->grabKeyboardFocus();
+    placeCheck->windowMoved();
 }
 
 MainWindow::~MainWindow()
@@ -87,6 +88,17 @@ void MainWindow::watchPointerCrossings()
     // On the final peer, like the icon.
     if (auto* peer = getPeer())
         desktopWatcher->watchPointerCrossings ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+
+    placeCheck = std::make_unique<WindowPlaceCheck> (WindowPlaceCheck::Sources{
+        [this] { return getScreenPosition(); },
+        [this]() -> std::optional<juce::Point<int>>
+        {
+            if (auto physical = desktopWatcher->watchedWindowPosition())
+                return juce::Desktop::getInstance().getDisplays().physicalToLogical (*physical);
+
+            return std::nullopt;
+        },
+        [this] (juce::Point<int> place) { setTopLeftPosition (place); }});
 }
 
 void MainWindow::pointerLeftForUnknownSurface()
@@ -296,6 +308,9 @@ void MainWindow::resized()
 {
     juce::DocumentWindow::resized();
 
+    if (placeCheck != nullptr)
+        placeCheck->windowMoved();
+
     if (engine != nullptr)
         engine->windowBoundsChanged();
 }
@@ -303,6 +318,9 @@ void MainWindow::resized()
 void MainWindow::moved()
 {
     juce::DocumentWindow::moved();
+
+    if (placeCheck != nullptr)
+        placeCheck->windowMoved();
 
     if (engine != nullptr)
         engine->windowBoundsChanged();

@@ -3,6 +3,7 @@
 #include "app/ApplicationDescriptor.h"
 #include "app/DesktopWatcher.h"
 #include "app/WindowHost.h"
+#include "app/WindowPlaceCheck.h"
 #include "content/ContentTypes.h"
 #include "engine/Engine.h"
 
@@ -97,6 +98,7 @@ private:
     std::unique_ptr<Engine> engine;
     juce::ApplicationCommandManager commandManager;
     std::unique_ptr<DesktopWatcher> desktopWatcher;
+    std::unique_ptr<WindowPlaceCheck> placeCheck;
     bool semiTransparentWindows = false; // a compositor shows the window's transparent pixels
 
     // Where the X server last saw the pointer before it moved onto a surface the X server does not
