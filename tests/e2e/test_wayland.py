@@ -10,10 +10,10 @@ the outer pointer entered that window; so the outer pointer enters it once from 
 screen is taller than weston's output) and stays inside, and every position is then exact.
 
 weston places X11 windows itself and does not let them move themselves: the window opens where
-weston puts it and its ghost shrinks in place at the window's corner. weston does not tell the
-program when it keeps the window from moving (no ConfigureNotify), so the program's idea of its
-place may differ from where the window stands; hovering is tried where the two overlap, and the
-window is recognised as ghost or full-size by its size."""
+weston puts it, does not follow a drag, and its ghost shrinks in place at the window's corner.
+weston does not tell the program when it keeps the window from moving (no ConfigureNotify); the
+program must find out and record where the window really stands, and take the pointer on the
+ghost where it really stands as hovering. The window is recognised as ghost or full-size by size."""
 
 import contextlib
 import os
@@ -28,8 +28,7 @@ import time
 import xpixels
 from orvela import Program, TemporaryHome, bounds_of, check, run, wait_until
 
-# An output not much larger than the window: weston places the window anywhere it fits, but on this
-# output the ghost always overlaps the place the program believes it gave it.
+# An output not much larger than the window, which weston places anywhere it fits.
 OUTPUT_WIDTH, OUTPUT_HEIGHT = 900, 640
 OUTER_SCREEN = "900x700"  # room below weston's output for the outer pointer to enter it from
 TERMINAL_POINT = (880, 620)  # on the maximised terminal, beside and below any place of the window
@@ -93,6 +92,11 @@ class NestedWeston:
         subprocess.run(["xdotool", "mousemove", str(x), str(y)], env=dict(os.environ, DISPLAY=self.outer_display),
                        capture_output=True, timeout=20)
 
+    def press(self, down):
+        """Presses (or releases) the left button on the outer Xvfb."""
+        subprocess.run(["xdotool", "mousedown" if down else "mouseup", "1"],
+                       env=dict(os.environ, DISPLAY=self.outer_display), capture_output=True, timeout=20)
+
     def rest_on(self, point):
         self.move_pointer(*point)
         time.sleep(0.1)
@@ -118,10 +122,27 @@ def inside(point, rect, margin=0):
     return x - margin <= point[0] < x + width + margin and y - margin <= point[1] < y + height + margin
 
 
-def overlap(a, b):
-    left, top = max(a[0], b[0]), max(a[1], b[1])
-    right, bottom = min(a[0] + a[2], b[0] + b[2]), min(a[1] + a[3], b[1] + b[3])
-    return (left, top, right - left, bottom - top) if left < right and top < bottom else None
+def recorded(home, key):
+    return bounds_of(home.read_json(home.settings_file())[key]["bounds"])
+
+
+def records_where_it_stands(program, home, key):
+    """Waits until the settings file gives the window's place (key "visible" or "ghost") as the
+    X server has it; returns that place."""
+    wait_until(lambda: recorded(home, key) == program.geometry(),
+               f"the window stands at {program.geometry()}, the program records {key} {recorded(home, key)}")
+    return program.geometry()
+
+
+def drag_header(weston, full):
+    start = (full[0] + 100, full[1] + 20)
+    weston.move_pointer(*start)
+    time.sleep(0.2)
+    weston.press(True)
+    for step in range(1, 11):
+        weston.move_pointer(start[0] + 15 * step, start[1] + 10 * step)
+        time.sleep(0.03)
+    weston.press(False)
 
 
 def scenario(executable):
@@ -130,8 +151,14 @@ def scenario(executable):
         program = Program(executable, home)
         try:
             program.wait_for_window()
-            full = program.geometry()
-            check(full[2:] == (500, 520), f"window size {full[2:]}")
+            check(program.geometry()[2:] == (500, 520), f"window size {program.geometry()[2:]}")
+            # weston chose the place, not the saved (100, 100); the program records weston's place.
+            full = records_where_it_stands(program, home, "visible")
+
+            # weston does not let the window follow a drag; the program keeps recording its place.
+            drag_header(weston, full)
+            check(records_where_it_stands(program, home, "visible") == full, "weston let the window move")
+
             centre = (full[0] + 250, full[1] + 260)
             weston.move_pointer(*centre)
             wait_until(lambda: x_pointer() == (*centre, program.window), "XWayland did not see the pointer enter")
@@ -146,13 +173,12 @@ def scenario(executable):
                 check(x_pointer()[:2] == last_seen, f"XWayland followed the pointer onto a Wayland window: {x_pointer()}")
                 program.wait_for_size(250, 260, timeout=3)
 
-                # Rest where the ghost stands and where the program placed it: weston keeps the
-                # ghost at the window's corner, the program centres it on the window.
-                recorded = bounds_of(home.read_json(home.settings_file())["ghost"]["bounds"])
-                common = overlap(program.geometry(), recorded)
-                check(common is not None, f"the ghost stands at {program.geometry()}, the program placed it at {recorded}")
-                weston.rest_on((common[0] + common[2] // 2 - 2, common[1] + common[3] // 2 - 2))
+                # weston keeps the ghost at the window's corner; the program learns that and
+                # takes the pointer resting there as resting on its ghost.
+                gx, gy, gwidth, gheight = records_where_it_stands(program, home, "ghost")
+                weston.rest_on((gx + gwidth // 2, gy + gheight // 2))
                 program.wait_for_size(500, 520, timeout=3)
+                records_where_it_stands(program, home, "visible")
 
             check(program.stop() == 0, "non-zero exit")
         finally:
