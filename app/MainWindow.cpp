@@ -2,6 +2,7 @@
 
 #include "app/WindowIcon.h"
 #include "content/ORVELAContent.h"
+#include "content/ThemeColours.h"
 
 namespace ORVELA
 {
@@ -24,6 +25,7 @@ MainWindow::MainWindow()
     commandManager.registerAllCommandsForTarget (this);
     addKeyListener (commandManager.getKeyMappings());
 
+    watchDesktop();
     engine->startUp();
 
     applyWindowIcon();
@@ -63,6 +65,42 @@ void MainWindow::applyWindowIcon()
     // Set on the final peer: the style changes above recreate the native window.
     if (auto* peer = getPeer())
         peer->setIcon (createApplicationIcon (256));
+}
+
+void MainWindow::watchDesktop()
+{
+    desktopWatcher = std::make_unique<DesktopWatcher> (DesktopWatcher::Callbacks{
+        [this] { compositorChanged(); }, [this] { setDesktopWorkAreas (desktopWatcher->readWorkAreas()); }});
+    setDesktopWorkAreas (desktopWatcher->readWorkAreas());
+    semiTransparentWindows = juce::Desktop::canUseSemiTransparentWindows();
+}
+
+void MainWindow::compositorChanged()
+{
+    semiTransparentWindows = juce::Desktop::canUseSemiTransparentWindows();
+    applyWindowBackground (content->getSettings());
+}
+
+void MainWindow::applyWindowBackground (const Settings& settings)
+{
+    // Under a compositor the background stays transparent. Without one the X server shows
+    // transparent pixels black, so the window's edge and its ghost take the theme's face colour
+    // instead: a plain card rather than a black box.
+    const auto colour =
+        semiTransparentWindows ? juce::Colours::transparentBlack : ThemeColours::forSettings (settings).button;
+
+    if (getBackgroundColour() == colour)
+        return;
+
+    // Set directly: setBackgroundColour would make the window opaque and recreate it.
+    setColour (backgroundColourId, colour);
+    repaint();
+}
+
+void MainWindow::showFace (ContentMode mode, const Settings& settings)
+{
+    applyWindowBackground (settings);
+    content->setMode (mode, settings);
 }
 
 void MainWindow::connectContentActions()
@@ -139,14 +177,14 @@ juce::Image MainWindow::captureWindowSnapshot()
 
 void MainWindow::presentApplication (const Settings& settings)
 {
-    content->setMode (ContentMode::application, settings);
+    showFace (ContentMode::application, settings);
     content->updateRemainingFromClock();
     content->refreshTimerUI (true);
 }
 
-void MainWindow::presentSettings (const Settings& settings) { content->setMode (ContentMode::settings, settings); }
+void MainWindow::presentSettings (const Settings& settings) { showFace (ContentMode::settings, settings); }
 
-void MainWindow::presentPalette (const Settings& settings) { content->setMode (ContentMode::palette, settings); }
+void MainWindow::presentPalette (const Settings& settings) { showFace (ContentMode::palette, settings); }
 
 void MainWindow::presentTransition (const juce::Image& image, float snapshotOpacity, float borderOpacity,
                                     const Settings& settings, const juce::String& label)
@@ -164,7 +202,7 @@ void MainWindow::presentGhost (const Settings& settings, const juce::String& lab
     content->snapshotOpacity = 0.0f;
     content->borderOpacity = 1.0f;
     content->ghostLabelText = label;
-    content->setMode (ContentMode::ghost, settings);
+    showFace (ContentMode::ghost, settings);
 }
 
 void MainWindow::setWindowResizable (bool)

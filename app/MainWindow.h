@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/ApplicationDescriptor.h"
+#include "app/DesktopWatcher.h"
 #include "app/WindowHost.h"
+#include "content/ContentTypes.h"
 #include "engine/Engine.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -75,6 +77,10 @@ public:
 private:
     void applyWindowStyle();
     void applyWindowIcon();
+    void watchDesktop();
+    void compositorChanged();
+    void applyWindowBackground (const Settings& settings);
+    void showFace (ContentMode mode, const Settings& settings);
     void connectContentActions();
     void checkPointerEntry (const juce::MouseEvent& e);
     bool ghostWithoutBorderExcludes (juce::Point<int> contentPoint) const;
@@ -83,6 +89,8 @@ private:
     ORVELAContent* content = nullptr; // owned as the content component
     std::unique_ptr<Engine> engine;
     juce::ApplicationCommandManager commandManager;
+    std::unique_ptr<DesktopWatcher> desktopWatcher;
+    bool semiTransparentWindows = false; // a compositor shows the window's transparent pixels
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

@@ -50,8 +50,9 @@ set(JUCE_DEFINITIONS
     JUCE_USE_OGGVORBIS=0
     JUCE_PLUGINHOST_VST3=0
     JUCE_PLUGINHOST_LV2=0
-    JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_USE_DARK_SPLASH_SCREEN=1)
+    # Needed for see-through windows on a compositing desktop: without it JUCE never offers
+    # semi-transparent windows on Linux, and every window background is forced opaque.
+    JUCE_USE_XRENDER=1)
 foreach(module IN LISTS JUCE_MODULE_NAMES)
     list(APPEND JUCE_DEFINITIONS JUCE_MODULE_AVAILABLE_${module}=1)
 endforeach()
@@ -59,6 +60,6 @@ target_compile_definitions(juce PUBLIC ${JUCE_DEFINITIONS})
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
-    freetype2 fontconfig alsa libpng libjpeg zlib x11 xrandr xinerama xcursor xext)
+    freetype2 fontconfig alsa libpng libjpeg zlib x11 xrandr xinerama xcursor xext xrender xcomposite xfixes)
 find_package(Threads REQUIRED)
 target_link_libraries(juce PUBLIC PkgConfig::JUCE_SYSTEM_LIBS Threads::Threads ${CMAKE_DL_LIBS} rt)

@@ -12,14 +12,28 @@ namespace
         return provider;
     }
 
+    std::vector<juce::Rectangle<int>>& recordedWorkAreas()
+    {
+        static std::vector<juce::Rectangle<int>> physicalWorkAreas;
+        return physicalWorkAreas;
+    }
+
+    // JUCE reports each display's whole area as its user area on Linux; the window manager's
+    // work area says what panels and docks leave free.
     DisplayList desktopDisplays()
     {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
         DisplayList list;
 
-        for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        for (const auto& display : displays.displays)
             list.push_back ({display.totalArea, display.userArea, display.scale});
 
-        return list;
+        std::vector<juce::Rectangle<int>> logicalWorkAreas;
+
+        for (const auto& area : recordedWorkAreas())
+            logicalWorkAreas.push_back (displays.physicalToLogical (area));
+
+        return withWorkAreas (std::move (list), logicalWorkAreas);
     }
 
     // Edges and area in 64 bits: rectangles read from files may lie far outside the int range.
@@ -46,6 +60,30 @@ DisplayList currentDisplays()
         return provider();
 
     return desktopDisplays();
+}
+
+void setDesktopWorkAreas (std::vector<juce::Rectangle<int>> physicalWorkAreas)
+{
+    recordedWorkAreas() = std::move (physicalWorkAreas);
+}
+
+DisplayList withWorkAreas (DisplayList displays, const std::vector<juce::Rectangle<int>>& workAreas)
+{
+    for (auto& display : displays)
+    {
+        juce::int64 bestOverlap = 0;
+
+        for (const auto& area : workAreas)
+        {
+            if (const auto overlap = overlapArea (display.totalArea, area); overlap > bestOverlap)
+            {
+                bestOverlap = overlap;
+                display.userArea = display.totalArea.getIntersection (area);
+            }
+        }
+    }
+
+    return displays;
 }
 
 int displayIndexWithMostOverlap (const DisplayList& displays, juce::Rectangle<int> r)

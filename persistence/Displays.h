@@ -25,8 +25,18 @@ using DisplayList = std::vector<DisplayArea>;
 using DisplayProvider = std::function<DisplayList()>;
 void setDisplayProvider (DisplayProvider provider);
 
-/** The displays in the desktop's order. Empty when no display is known. */
+/** The displays in the desktop's order. Empty when no display is known. Their user areas leave
+    out what the window manager reserves for panels and docks (see setDesktopWorkAreas). */
 DisplayList currentDisplays();
+
+/** Records the work areas the window manager publishes, in physical pixels, for the display list
+    of the desktop. They are read from the desktop when they change, not every time the list is
+    asked for. An empty list leaves every user area at its display's total area. */
+void setDesktopWorkAreas (std::vector<juce::Rectangle<int>> physicalWorkAreas);
+
+/** The displays with each user area cut to the work area that covers most of the display (work
+    areas in the displays' coordinates). A display no work area meets keeps its user area. */
+DisplayList withWorkAreas (DisplayList displays, const std::vector<juce::Rectangle<int>>& workAreas);
 
 /** Index of the display whose total area overlaps r most (later displays win ties, and the last
     one is chosen when r meets none); -1 for an empty list. Overlaps are computed in 64 bits. */

@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libpng-dev libjpeg-dev zlib1g-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+    libxrender-dev libxcomposite-dev libxfixes-dev
     xvfb xdotool x11-utils imagemagick python3
     librsvg2-bin desktop-file-utils appstream dpkg-dev lintian groff man-db
 )

@@ -10,6 +10,9 @@ import tempfile
 import time
 
 
+MAIN_WINDOW_NAME = "^ORVELA Timer 1\\.0\\.0$"
+
+
 class Failure(Exception):
     pass
 
@@ -95,6 +98,16 @@ def write_json(path, value):
         json.dump(value, f)
 
 
+def window_geometry(window):
+    """(x, y, width, height) of a window, x and y absolute on the screen; None when it is gone."""
+    result = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True, timeout=10)
+    values = dict(line.strip().split(":", 1) for line in result.stdout.splitlines() if ":" in line)
+    keys = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
+    if result.returncode != 0 or not all(k in values for k in keys):
+        return None
+    return tuple(int(values[k]) for k in keys)
+
+
 def xdotool(*args, timeout=20):
     result = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=timeout)
     return result.stdout.strip() if result.returncode == 0 else ""
@@ -116,13 +129,22 @@ class Program:
         self.output.seek(0)
         return self.output.read().decode(errors="replace")
 
+    def main_window(self):
+        """The program's main window: the visible window of this process with the program's name,
+        larger than a pixel; None while there is none."""
+        found = xdotool("search", "--all", "--onlyvisible", "--pid", str(self.process.pid), "--name", MAIN_WINDOW_NAME)
+        for window in found.split():
+            size = window_geometry(window)
+            if size is not None and size[2] > 1 and size[3] > 1:
+                return window
+        return None
+
     def wait_for_window(self, timeout=20):
         deadline = time.time() + timeout
         while time.time() < deadline:
             check(self.process.poll() is None, "the program exited before its window appeared")
-            found = xdotool("search", "--onlyvisible", "--pid", str(self.process.pid))
-            if found:
-                self.window = found.split()[0]
+            self.window = self.main_window()
+            if self.window:
                 time.sleep(0.5)  # let the program finish handling its own start-up events
                 return self.window
             time.sleep(0.1)
@@ -133,9 +155,16 @@ class Program:
         return found.split() if found else []
 
     def geometry(self, window=None):
-        out = xdotool("getwindowgeometry", "--shell", window or self.window)
-        values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
-        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        """Absolute position and size on the screen (also inside a window manager's frame). The
+        main window is found again when the one found before has gone."""
+        deadline = time.time() + 5
+        while True:
+            found = window_geometry(window or self.window)
+            if found is not None:
+                return found
+            check(window is None and time.time() < deadline, f"window {window or self.window} has gone")
+            time.sleep(0.05)
+            self.window = self.main_window() or self.window
 
     def wait_for_size(self, width, height, timeout=5):
         wait_until(lambda: self.geometry()[2:] == (width, height),
@@ -258,13 +287,36 @@ def apart(a, b, gap=12):
     return ax + aw + gap <= bx or bx + bw + gap <= ax or ay + ah + gap <= by or by + bh + gap <= ay
 
 
+def desktop_from_environment():
+    """The desktop programs ORVELA_E2E_DESKTOP names, e.g. "openbox,picom": the scenarios that
+    matter run once more under a window manager and a compositor. Unset means a bare X server."""
+    return [name for name in os.environ.get("ORVELA_E2E_DESKTOP", "").split(",") if name]
+
+
+def root_property(name):
+    result = subprocess.run(["xprop", "-root", name], capture_output=True, text=True, timeout=10)
+    return result.stdout if "not found" not in result.stdout and "no such atom" not in result.stdout else ""
+
+
 class PrivateDisplay:
-    """A private Xvfb for one scenario, so no other test's windows take its focus or pointer."""
+    """A private Xvfb for one scenario, so no other test's windows take its focus or pointer, with
+    the desktop programs asked for: "xsettings" (xsettingsd serving the given settings), "openbox"
+    and "picom" (picom's XRender compositor; "picom-shadows" with its drop shadows). Each is
+    running when the block starts."""
+
+    def __init__(self, desktop=None, xsettings=None, size="1920x1080"):
+        self.desktop = desktop_from_environment() if desktop is None else list(desktop)
+        self.xsettings = xsettings or {}
+        self.size = size
+        self.helpers = {}
+        self.folder = None
 
     def __enter__(self):
         read_end, write_end = os.pipe()
+        # -noreset: the server would otherwise reset whenever its last client leaves, and a
+        # desktop program connecting just then finds no display.
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size}x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
@@ -272,23 +324,70 @@ class PrivateDisplay:
         check(number != "", "Xvfb did not start")
         self.previous = os.environ.get("DISPLAY")
         os.environ["DISPLAY"] = ":" + number
+        self.folder = tempfile.mkdtemp(prefix="orvela-desktop-")
+        try:
+            if self.xsettings:
+                self.start("xsettings")
+            for name in ("openbox", "picom", "picom-shadows"):
+                if name in self.desktop:
+                    self.start(name)
+        except BaseException:
+            self.__exit__()
+            raise
         return self
 
+    def start(self, name):
+        """Starts one desktop program and waits until it has taken over its part of the display."""
+        import xpixels
+        if name == "xsettings":
+            config = os.path.join(self.folder, "xsettingsd.conf")
+            with open(config, "w", encoding="utf-8") as f:
+                f.writelines(f"{key} {value}\n" for key, value in self.xsettings.items())
+            command, ready = ["xsettingsd", "-c", config], lambda: xpixels.selection_owner("_XSETTINGS_S0") != 0
+        elif name == "openbox":
+            command, ready = ["openbox", "--sm-disable"], lambda: root_property("_NET_SUPPORTING_WM_CHECK") != ""
+        elif name in ("picom", "picom-shadows"):
+            command = ["picom", "--backend", "xrender"] + (["--shadow"] if name == "picom-shadows" else [])
+            ready = lambda: xpixels.selection_owner("_NET_WM_CM_S0") != 0
+        else:
+            raise Failure(f"unknown desktop program {name}")
+        log_path = os.path.join(self.folder, f"{name}.log")
+        with open(log_path, "wb") as log:
+            self.helpers[name] = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT,
+                                                  env=dict(os.environ, HOME=self.folder))
+        wait_until(lambda: ready() or self.helpers[name].poll() is not None, f"{name} did not start")
+        if self.helpers[name].poll() is not None:
+            with open(log_path, errors="replace") as f:
+                raise Failure(f"{name} exited at start: {f.read()[-600:]}")
+
+    def stop(self, name):
+        helper = self.helpers.pop(name)
+        helper.terminate()
+        helper.wait()
+
     def __exit__(self, *exc):
+        for name in list(self.helpers):
+            self.stop(name)
         if self.previous is None:
             os.environ.pop("DISPLAY", None)
         else:
             os.environ["DISPLAY"] = self.previous
         self.server.terminate()
         self.server.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
 
 
-def run(test, executable):
-    """Runs one scenario on its own display and turns a failure into a non-zero exit code."""
+def run(test, executable, desktop=None, xsettings=None):
+    """Runs one scenario on its own display (with the desktop programs asked for, else those of
+    ORVELA_E2E_DESKTOP) and turns a failure into a non-zero exit code. A scenario that takes a
+    second argument gets the display, to start or stop desktop programs on it."""
     import sys
     try:
-        with PrivateDisplay():
-            test(executable)
+        with PrivateDisplay(desktop, xsettings) as display:
+            if test.__code__.co_argcount >= 2:
+                test(executable, display)
+            else:
+                test(executable)
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         sys.exit(1)
