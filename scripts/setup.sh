@@ -12,6 +12,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     libxrender-dev libxcomposite-dev libxfixes-dev
     xvfb xdotool x11-utils imagemagick python3
+    pulseaudio pulseaudio-utils libasound2-plugins
     librsvg2-bin desktop-file-utils appstream dpkg-dev lintian groff man-db
 )
 

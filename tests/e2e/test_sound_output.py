@@ -1,0 +1,144 @@
+"""The end sound reaches a real sound server: with PulseAudio as ALSA's default device, Preview
+and a countdown reaching zero each play the selected sound, recorded from the server's sink
+sample for sample as the program synthesises it, on both channels, through one device opened
+once and kept. While no server runs, Preview and the countdown's end print nothing and the
+program carries on; once the server runs, the next Preview plays."""
+
+import array
+import os
+import subprocess
+import sys
+import time
+
+from orvela import Failure, Program, TemporaryHome, check, click_at, ghost_and_back, quits_quietly, run, wait_until, write_json
+from soundserver import RATE, SoundServer, point_alsa_at
+
+SOUND, VOLUME = 1, 60.0  # "Chime" at 60 %: not the default sound
+QUIET = 1e-4
+GAP = int(0.3 * RATE)  # quiet samples that end a sound (Digital's pulses are 0.12 s apart)
+TOLERANCE = 1e-3  # the server mixes in 16-bit samples: steps of 3e-5
+DROPOUT = 64  # zero samples in a row that mean the stream ran dry
+
+
+def synthesised(index, volume):
+    """The sound as the program computes it, written by the sound test's helper program."""
+    writer = os.environ.get("ORVELA_SOUND_WRITER", "")
+    check(os.path.exists(writer), f"ORVELA_SOUND_WRITER does not name the sound writer: {writer!r}")
+    samples = array.array("f")
+    samples.frombytes(subprocess.run([writer, str(index), str(volume)], capture_output=True, check=True).stdout)
+    if sys.byteorder != "little":
+        samples.byteswap()
+    return samples
+
+
+def finished_sounds(channel):
+    """(first, end) of every sound in the channel that has ended: runs of samples above QUIET,
+    followed by at least GAP quiet samples."""
+    sounds, first, last = [], None, None
+    for i, x in enumerate(channel):
+        if abs(x) > QUIET:
+            if first is not None and i - last > GAP:
+                sounds.append((first, last + 1))
+                first = None
+            if first is None:
+                first = i
+            last = i
+    if first is not None and len(channel) - last > GAP:
+        sounds.append((first, last + 1))
+    return sounds
+
+
+def largest_difference(channel, start, expected):
+    """The largest difference between the recording from start on and the expected samples,
+    aligned to their first audible sample (give or take two samples)."""
+    lead = next(i for i, x in enumerate(expected) if abs(x) > QUIET)
+    best = float("inf")
+    for shift in range(-2, 3):
+        begin = start - lead + shift
+        if begin < 0 or begin + len(expected) > len(channel):
+            continue
+        best = min(best, max(abs(channel[begin + n] - x) for n, x in enumerate(expected)))
+    return best
+
+
+def dropouts(channel, first, end):
+    """Runs of DROPOUT exact zeros inside a sound: the stream ran dry and the server mixed in
+    silence, as it does when a loaded machine runs the program's audio thread late. The
+    sound used here never rests at zero by itself."""
+    zeros = 0
+    for x in channel[first:end]:
+        zeros = zeros + 1 if x == 0.0 else 0
+        if zeros == DROPOUT:
+            return True
+    return False
+
+
+def record_take(server, play, expected, takes=4):
+    """Plays the sound once by calling play and checks that the recording then holds one more
+    sound: the expected one on every channel. A take with a dropout is played again."""
+    for take in range(takes):
+        count = len(finished_sounds(server.recording()[0])) + 1
+        play()
+        wait_until(lambda: len(finished_sounds(server.recording()[0])) >= count,
+                   f"the recording does not hold sound {count}", timeout=20)
+        channels = server.recording()
+        sounds = [finished_sounds(channel) for channel in channels]
+        check(all(len(found) == count for found in sounds), f"not {count} sounds recorded: {sounds}")
+        if any(dropouts(channel, *found[-1]) for channel, found in zip(channels, sounds)):
+            print(f"take {take + 1} of sound {count} had a dropout (machine too busy): played again")
+            continue
+        for side, (channel, found) in enumerate(zip(channels, sounds)):
+            first, end = found[-1]
+            difference = largest_difference(channel, first, expected)
+            peak = max(abs(x) for x in channel[first:end])
+            print(f"sound {count}, channel {side}: {(end - first) / RATE:.3f} s audible, peak {peak:.4f}, "
+                  f"largest difference from the synthesised samples {difference:.2e}")
+            check(difference < TOLERANCE, f"channel {side}: sound {count} differs by {difference} from the synthesised one")
+        return
+    raise Failure(f"every one of {takes} takes had a dropout")
+
+
+def press_preview(program):
+    x, y, width, _ = program.geometry()
+    click_at(x + width - 72, y + 384)
+
+
+def press_start(program):
+    x, y, width, _ = program.geometry()
+    click_at(x + 24 + (width - 68) // 6, y + 323)
+
+
+def scenario(executable):
+    expected = synthesised(SOUND, VOLUME)
+    with TemporaryHome() as home, SoundServer() as server:
+        point_alsa_at(home, server.address)
+        write_json(home.state_file("Timer", "local.orvela.timer.json"),
+                   {"configuredSeconds": 2, "notificationSound": SOUND, "volume": VOLUME, "muted": False})
+        program = Program(executable, home, capture_output=True)
+        try:
+            program.wait_for_window()
+
+            # No server yet: nothing plays, nothing is printed, and the window still works.
+            press_preview(program)
+            press_start(program)
+            time.sleep(3.0)  # the two-second countdown ends with a sound that cannot play
+            ghost_and_back(program)  # the window still works, and its timers have run past the end
+
+            server.start()
+            server.start_recording()
+            record_take(server, lambda: press_preview(program), expected)
+            connections = server.connections(os.path.basename(executable))
+            check(len(connections) == 1, f"{len(connections)} connections to the server after Preview, not one")
+
+            # The countdown's end plays through the same device, kept open.
+            record_take(server, lambda: press_start(program), expected)
+            check(server.connections(os.path.basename(executable)) == connections,
+                  f"connections {server.connections(os.path.basename(executable))} after the countdown's end, "
+                  f"not the first {connections}")
+            quits_quietly(program)
+        finally:
+            program.kill()
+
+
+if __name__ == "__main__":
+    run(scenario, sys.argv[1])
