@@ -228,7 +228,7 @@ class Program:
 
 def ghost_and_back(program, away=(1850, 1050)):
     """Leaves the full-size window until it is a ghost of half its size, then rests on the ghost
-    until the window is back where it was."""
+    until the window is back where it was. Returns where the ghost stood."""
     full = program.geometry()
     x, y, width, height = full
     move_pointer(x + width // 2, y + height // 2)
@@ -241,6 +241,7 @@ def ghost_and_back(program, away=(1850, 1050)):
     time.sleep(0.1)
     move_pointer(gx + gwidth // 2 + 5, gy + gheight // 2 + 5)
     program.wait_for_geometry(full, timeout=3)
+    return (gx, gy, gwidth, gheight)
 
 
 def quits_quietly(program):
@@ -298,33 +299,59 @@ def root_property(name):
     return result.stdout if "not found" not in result.stdout and "no such atom" not in result.stdout else ""
 
 
+# Xorg's dummy video driver: no hardware, only memory; 256 MB of it for large screens.
+DUMMY_XORG_CONFIG = """Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual {width} {height}
+    EndSubSection
+EndSection
+"""
+
+
 class PrivateDisplay:
-    """A private Xvfb for one scenario, so no other test's windows take its focus or pointer, with
-    the desktop programs asked for: "xsettings" (xsettingsd serving the given settings), "openbox"
+    """A private X server for one scenario (Xvfb, or Xorg's dummy driver: server_command), so no
+    other test's windows take its focus or pointer, with the desktop programs asked for: "xsettings" (xsettingsd serving the given settings), "openbox"
     and "picom" (picom's XRender compositor; "picom-shadows" with its drop shadows). Each is
     running when the block starts."""
 
-    def __init__(self, desktop=None, xsettings=None, size="1920x1080"):
+    def __init__(self, desktop=None, xsettings=None, size="1920x1080", server="xvfb"):
         self.desktop = desktop_from_environment() if desktop is None else list(desktop)
         self.xsettings = xsettings or {}
         self.size = size
+        self.server_kind = server
         self.helpers = {}
         self.folder = None
 
     def __enter__(self):
+        self.folder = tempfile.mkdtemp(prefix="orvela-desktop-")
         read_end, write_end = os.pipe()
-        # -noreset: the server would otherwise reset whenever its last client leaves, and a
-        # desktop program connecting just then finds no display.
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size}x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.server = subprocess.Popen(self.server_command(write_end), pass_fds=(write_end,),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
             number = pipe.readline().strip()
-        check(number != "", "Xvfb did not start")
+        if number == "":
+            log = os.path.join(self.folder, "Xorg.log")
+            text = open(log, errors="replace").read()[-800:] if os.path.exists(log) else ""
+            shutil.rmtree(self.folder, ignore_errors=True)
+            raise Failure(f"{self.server_kind} did not start {text}")
         self.previous = os.environ.get("DISPLAY")
         os.environ["DISPLAY"] = ":" + number
-        self.folder = tempfile.mkdtemp(prefix="orvela-desktop-")
         try:
             if self.xsettings:
                 self.start("xsettings")
@@ -335,6 +362,21 @@ class PrivateDisplay:
             self.__exit__()
             raise
         return self
+
+    def server_command(self, display_fd):
+        """The X server: "xvfb" (one output), or "xorg-dummy", Xorg with its dummy video driver,
+        whose sixteen outputs can be switched on and placed like real monitors (set_monitors)."""
+        # -noreset: the server would otherwise reset whenever its last client leaves, and a
+        # desktop program connecting just then finds no display.
+        options = ["-displayfd", str(display_fd), "-nolisten", "tcp", "-noreset"]
+        if self.server_kind == "xvfb":
+            return ["Xvfb", "-screen", "0", f"{self.size}x24"] + options
+        check(self.server_kind == "xorg-dummy", f"unknown X server {self.server_kind}")
+        width, height = self.size.split("x")
+        config = os.path.join(self.folder, "xorg.conf")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write(DUMMY_XORG_CONFIG.format(width=width, height=height))
+        return ["Xorg", "-config", config, "-logfile", os.path.join(self.folder, "Xorg.log")] + options
 
     def start(self, name):
         """Starts one desktop program and waits until it has taken over its part of the display."""
@@ -377,13 +419,57 @@ class PrivateDisplay:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-def run(test, executable, desktop=None, xsettings=None):
-    """Runs one scenario on its own display (with the desktop programs asked for, else those of
-    ORVELA_E2E_DESKTOP) and turns a failure into a non-zero exit code. A scenario that takes a
-    second argument gets the display, to start or stop desktop programs on it."""
+def set_monitors(*monitors):
+    """Divides the display into the monitors given as (x, y, width, height). On Xorg's dummy
+    driver these are its outputs, switched on and placed as RandR outputs of real monitors are
+    (JUCE lists those when a window manager publishes _NET_WORKAREA); the outputs not named are
+    switched off and the screen shrinks to the monitors. On Xvfb, which has one output, they
+    are RandR 1.5 monitors, which the server reports through Xinerama (JUCE lists those
+    without a window manager)."""
+    listed = subprocess.run(["xrandr"], capture_output=True, text=True, timeout=10).stdout
+    outputs = [line.split()[0] for line in listed.splitlines() if line.startswith("DUMMY")]
+    if outputs:
+        set_dummy_outputs(sorted(outputs, key=lambda name: int(name[len("DUMMY"):])), monitors)
+    else:
+        set_randr_monitors(monitors)
+
+
+def set_dummy_outputs(outputs, monitors):
+    right = max(x + width for x, _, width, _ in monitors)
+    bottom = max(y + height for _, y, _, height in monitors)
+    command = ["xrandr", "--fb", f"{right}x{bottom}"]
+    for index, name in enumerate(outputs):
+        if index < len(monitors):
+            x, y, width, height = monitors[index]
+            # An output without a monitor attached lists no modes; the screen's modes serve.
+            subprocess.run(["xrandr", "--addmode", name, f"{width}x{height}"], capture_output=True, timeout=10)
+            command += ["--output", name, "--mode", f"{width}x{height}", "--pos", f"{x}x{y}"]
+        else:
+            command += ["--output", name, "--off"]
+    subprocess.run(command, check=True, capture_output=True, timeout=10)
+
+
+def set_randr_monitors(monitors):
+    listed = subprocess.run(["xrandr", "--listmonitors"], capture_output=True, text=True, timeout=10).stdout
+    for name in [line.split()[1].lstrip("+*") for line in listed.splitlines()[1:]]:
+        if name.startswith("MONITOR"):
+            subprocess.run(["xrandr", "--delmonitor", name], check=True, capture_output=True, timeout=10)
+    for index, (x, y, width, height) in enumerate(monitors):
+        # The first monitor takes over the screen's one output; the others stand on their own.
+        output = "screen" if index == 0 else "none"
+        geometry = f"{width}/{width // 4}x{height}/{height // 4}+{x}+{y}"
+        subprocess.run(["xrandr", "--setmonitor", f"MONITOR{index}", geometry, output],
+                       check=True, capture_output=True, timeout=10)
+
+
+def run(test, executable, desktop=None, xsettings=None, size="1920x1080", server="xvfb"):
+    """Runs one scenario on its own display of the given size and X server (with the desktop
+    programs asked for, else those of ORVELA_E2E_DESKTOP) and turns a failure into a non-zero
+    exit code. A scenario that takes a second argument gets the display, to start or stop
+    desktop programs on it."""
     import sys
     try:
-        with PrivateDisplay(desktop, xsettings) as display:
+        with PrivateDisplay(desktop, xsettings, size, server) as display:
             if test.__code__.co_argcount >= 2:
                 test(executable, display)
             else:
