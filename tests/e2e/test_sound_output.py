@@ -76,6 +76,8 @@ def dropouts(channel, first, end):
 def record_take(server, play, expected, takes=4):
     """Plays the sound once by calling play and checks that the recording then holds one more
     sound: the expected one on every channel. A take with a dropout is played again."""
+    audible = [n for n, x in enumerate(expected) if abs(x) > QUIET]
+    audible_length = audible[-1] + 1 - audible[0]
     for take in range(takes):
         count = len(finished_sounds(server.recording()[0])) + 1
         play()
@@ -93,6 +95,8 @@ def record_take(server, play, expected, takes=4):
             peak = max(abs(x) for x in channel[first:end])
             print(f"sound {count}, channel {side}: {(end - first) / RATE:.3f} s audible, peak {peak:.4f}, "
                   f"largest difference from the synthesised samples {difference:.2e}")
+            check(abs((end - first) - audible_length) <= 4,
+                  f"channel {side}: sound {count} is audible for {end - first} samples, not {audible_length}")
             check(difference < TOLERANCE, f"channel {side}: sound {count} differs by {difference} from the synthesised one")
         return
     raise Failure(f"every one of {takes} takes had a dropout")
