@@ -226,22 +226,28 @@ class Program:
             self.process.wait()
 
 
-def ghost_and_back(program, away=(1850, 1050)):
-    """Leaves the full-size window until it is a ghost of half its size, then rests on the ghost
-    until the window is back where it was. Returns where the ghost stood."""
+def ghost_and_back(program, away=(1850, 1050), ghost=None, same_place=True):
+    """Leaves the full-size window until it is a ghost of half its size (standing at the
+    geometry ghost when given), then rests on the ghost until the window is back where it was
+    (same_place) or at least back to its size."""
     full = program.geometry()
     x, y, width, height = full
     move_pointer(x + width // 2, y + height // 2)
     time.sleep(0.4)
     move_pointer(*away)
     program.wait_for_size(width // 2, height // 2, timeout=3)
-    time.sleep(0.3)  # any slide to a free place ends within 220 ms
+    if ghost is None:
+        time.sleep(0.3)  # any slide to a free place ends within 220 ms
+    else:
+        program.wait_for_geometry(ghost)
     gx, gy, gwidth, gheight = program.geometry()
     move_pointer(gx + gwidth // 2, gy + gheight // 2)
     time.sleep(0.1)
     move_pointer(gx + gwidth // 2 + 5, gy + gheight // 2 + 5)
-    program.wait_for_geometry(full, timeout=3)
-    return (gx, gy, gwidth, gheight)
+    if same_place:
+        program.wait_for_geometry(full, timeout=3)
+    else:
+        program.wait_for_size(width, height, timeout=3)
 
 
 def quits_quietly(program):

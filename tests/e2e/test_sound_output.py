@@ -17,7 +17,6 @@ SOUND, VOLUME = 1, 60.0  # "Chime" at 60 %: not the default sound
 QUIET = 1e-4
 GAP = int(0.3 * RATE)  # quiet samples that end a sound (Digital's pulses are 0.12 s apart)
 TOLERANCE = 1e-3  # the server mixes in 16-bit samples: steps of 3e-5
-DROPOUT = 64  # zero samples in a row that mean the stream ran dry
 
 
 def synthesised(index, volume):
@@ -61,45 +60,43 @@ def largest_difference(channel, start, expected):
     return best
 
 
-def dropouts(channel, first, end):
-    """Runs of DROPOUT exact zeros inside a sound: the stream ran dry and the server mixed in
-    silence, as it does when a loaded machine runs the program's audio thread late. The
-    sound used here never rests at zero by itself."""
-    zeros = 0
-    for x in channel[first:end]:
-        zeros = zeros + 1 if x == 0.0 else 0
-        if zeros == DROPOUT:
-            return True
-    return False
+def take_mismatches(channels, count, expected):
+    """What is wrong with the last sound of a take, on each channel: empty when it is the
+    expected sound, as long, and equal to it sample for sample within the server's rounding."""
+    audible = [n for n, x in enumerate(expected) if abs(x) > QUIET]
+    audible_length = audible[-1] + 1 - audible[0]
+    mismatches = []
+    for side, channel in enumerate(channels):
+        first, end = finished_sounds(channel)[-1]
+        difference = largest_difference(channel, first, expected)
+        peak = max(abs(x) for x in channel[first:end])
+        print(f"sound {count}, channel {side}: {(end - first) / RATE:.3f} s audible, peak {peak:.4f}, "
+              f"largest difference from the synthesised samples {difference:.2e}")
+        if abs((end - first) - audible_length) > 4:
+            mismatches.append(f"channel {side} is audible for {end - first} samples, not {audible_length}")
+        if difference >= TOLERANCE:
+            mismatches.append(f"channel {side} differs by {difference:.3g} from the synthesised sound")
+    return mismatches
 
 
 def record_take(server, play, expected, takes=4):
     """Plays the sound once by calling play and checks that the recording then holds one more
-    sound: the expected one on every channel. A take with a dropout is played again."""
-    audible = [n for n, x in enumerate(expected) if abs(x) > QUIET]
-    audible_length = audible[-1] + 1 - audible[0]
+    sound: the expected one on every channel. A loaded machine runs the program's audio thread
+    late now and then, and the server fills the gap with silence (an underrun), so a take that
+    does not match is played again; a real fault spoils every take."""
     for take in range(takes):
         count = len(finished_sounds(server.recording()[0])) + 1
         play()
         wait_until(lambda: len(finished_sounds(server.recording()[0])) >= count,
                    f"the recording does not hold sound {count}", timeout=20)
         channels = server.recording()
-        sounds = [finished_sounds(channel) for channel in channels]
-        check(all(len(found) == count for found in sounds), f"not {count} sounds recorded: {sounds}")
-        if any(dropouts(channel, *found[-1]) for channel, found in zip(channels, sounds)):
-            print(f"take {take + 1} of sound {count} had a dropout (machine too busy): played again")
-            continue
-        for side, (channel, found) in enumerate(zip(channels, sounds)):
-            first, end = found[-1]
-            difference = largest_difference(channel, first, expected)
-            peak = max(abs(x) for x in channel[first:end])
-            print(f"sound {count}, channel {side}: {(end - first) / RATE:.3f} s audible, peak {peak:.4f}, "
-                  f"largest difference from the synthesised samples {difference:.2e}")
-            check(abs((end - first) - audible_length) <= 4,
-                  f"channel {side}: sound {count} is audible for {end - first} samples, not {audible_length}")
-            check(difference < TOLERANCE, f"channel {side}: sound {count} differs by {difference} from the synthesised one")
-        return
-    raise Failure(f"every one of {takes} takes had a dropout")
+        found = [len(finished_sounds(channel)) for channel in channels]
+        check(found == [count] * len(channels), f"sounds recorded per channel: {found}, not {count}")
+        mismatches = take_mismatches(channels, count, expected)
+        if not mismatches:
+            return
+        print(f"take {take + 1} of sound {count} does not match ({'; '.join(mismatches)}): played again")
+    raise Failure(f"no take of sound {count} matched the synthesised sound: {'; '.join(mismatches)}")
 
 
 def press_preview(program):

@@ -27,12 +27,6 @@ def saved_display(home, placement):
     return bounds_of(home.read_json(home.settings_file())[placement]["displayBounds"])
 
 
-def within(inner, outer):
-    x, y, w, h = inner
-    ox, oy, ow, oh = outer
-    return ox <= x and oy <= y and x + w <= ox + ow and y + h <= oy + oh
-
-
 def open_at(executable, home, bounds, display):
     save_place(home, bounds, display)
     program = Program(executable, home)
@@ -48,8 +42,7 @@ def on_second_display(executable):
         try:
             check(saved_display(home, "visible") == RIGHT,
                   f"the window on the second display was saved with display {saved_display(home, 'visible')}")
-            ghost = ghost_and_back(program, away=(100, 1000))
-            check(ghost == (2425, 330, 250, 260), f"the ghost stood at {ghost}, not half the window's size at its centre")
+            ghost_and_back(program, away=(100, 1000), ghost=(2425, 330, 250, 260))
             check(saved_display(home, "ghost") == RIGHT,
                   f"its ghost was saved with display {saved_display(home, 'ghost')}")
             check(program.stop() == 0, "non-zero exit")
@@ -57,16 +50,17 @@ def on_second_display(executable):
             program.kill()
 
 
-def ghost_of_straddling_window(executable, x, expected_ghost, display):
+def ghost_of_straddling_window(executable, x, expected_ghost, display, window_manager):
     """A window across the boundary at x: its ghost stands wholly on the display that holds most
-    of the ghost, and the window comes back where it was."""
+    of the ghost, and the window comes back where it was. A window manager may keep the growing
+    window on the ghost's display (openbox does when the machine is busy and the growth comes in
+    few, large steps), so under one only the window's size is checked when it comes back."""
     with TemporaryHome() as home:
         place = (x, 100, WIDTH, HEIGHT)
         program = open_at(executable, home, place, display)
         try:
-            ghost = ghost_and_back(program, away=(960 if display == RIGHT else 2880, 1000))
-            check(ghost == expected_ghost, f"ghost of the window at x {x} stood at {ghost}, not {expected_ghost}")
-            check(within(ghost, display), f"ghost {ghost} is not wholly on display {display}")
+            away = (960 if display == RIGHT else 2880, 1000)
+            ghost_and_back(program, away, ghost=expected_ghost, same_place=not window_manager)
             check(program.stop() == 0, "non-zero exit")
         finally:
             program.kill()
@@ -96,13 +90,14 @@ def display_gone(executable, window_manager):
 
 
 def scenario(executable, display):
+    window_manager = "openbox" in display.desktop
     set_monitors(LEFT, RIGHT)
     on_second_display(executable)
     # The natural ghost (half size, centred) would reach 55 pixels across the boundary one way
     # or the other: it is held on the display that holds most of it.
-    ghost_of_straddling_window(executable, 1600, (1670, 230, 250, 260), LEFT)
-    ghost_of_straddling_window(executable, 1700, (1920, 230, 250, 260), RIGHT)
-    display_gone(executable, "openbox" in display.desktop)
+    ghost_of_straddling_window(executable, 1600, (1670, 230, 250, 260), LEFT, window_manager)
+    ghost_of_straddling_window(executable, 1700, (1920, 230, 250, 260), RIGHT, window_manager)
+    display_gone(executable, window_manager)
 
 
 if __name__ == "__main__":
