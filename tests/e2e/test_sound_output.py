@@ -10,7 +10,8 @@ import subprocess
 import sys
 import time
 
-from orvela import Failure, Program, TemporaryHome, check, click_at, ghost_and_back, quits_quietly, run, wait_until, write_json
+from orvela import (Failure, Program, TemporaryHome, check, click_at, ghost_and_back, quits_quietly, run, wait_until,
+                    write_json)
 from soundserver import RATE, SoundServer, point_alsa_at
 
 SOUND, VOLUME = 1, 60.0  # "Chime" at 60 %: not the default sound
@@ -91,8 +92,10 @@ def record_take(server, play, expected, takes=4):
                    f"the recording does not hold sound {count}", timeout=20)
         channels = server.recording()
         found = [len(finished_sounds(channel)) for channel in channels]
-        check(found == [count] * len(channels), f"sounds recorded per channel: {found}, not {count}")
-        mismatches = take_mismatches(channels, count, expected)
+        if found == [count] * len(channels):
+            mismatches = take_mismatches(channels, count, expected)
+        else:
+            mismatches = [f"sounds recorded per channel: {found}, not {count}"]
         if not mismatches:
             return
         print(f"take {take + 1} of sound {count} does not match ({'; '.join(mismatches)}): played again")
