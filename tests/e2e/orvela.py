@@ -261,10 +261,13 @@ def apart(a, b, gap=12):
 class PrivateDisplay:
     """A private Xvfb for one scenario, so no other test's windows take its focus or pointer."""
 
+    def __init__(self, width=1920, height=1080):
+        self.size = f"{width}x{height}x24"
+
     def __enter__(self):
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size, "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
