@@ -36,9 +36,6 @@ public:
         change made meanwhile shows as a difference next time. */
     void remember (const juce::File& file);
 
-    /** Forgets what was remembered: the next isUnchanged() is false. */
-    void forget() noexcept { remembered = false; }
-
 private:
     struct Status
     {

@@ -74,14 +74,6 @@ TEST_F (FileChangeCheckTest, AMissingFileStaysUnchangedUntilItAppears)
     EXPECT_FALSE (check.isUnchanged (file));
 }
 
-TEST_F (FileChangeCheckTest, ForgettingMakesTheNextAnswerNo)
-{
-    ASSERT_TRUE (file.replaceWithText ("[1]"));
-    check.remember (file);
-    check.forget();
-    EXPECT_FALSE (check.isUnchanged (file));
-}
-
 TEST_F (FileChangeCheckTest, AFileChangedJustBeforeItWasRememberedIsNotTrusted)
 {
     // File times are coarse: a second change of the same size within the same tick would leave
