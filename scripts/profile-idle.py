@@ -2,7 +2,7 @@
 """Counts the work of the program in each idle form of the benchmark, figures that stay
 meaningful on a busy machine where CPU percentages do not: system calls a second by kind
 (strace -c -f), or with --instructions the instructions the program executes a second
-(valgrind --tool=callgrind, collecting only during each measuring window).
+(valgrind --tool=callgrind, instrumenting only during each measuring window).
 
 The forms and the way into them are those of scripts/bench-program.py (full size with the
 pointer away, countdown running, ghost with the pointer away, ghost under a resting pointer,
@@ -42,17 +42,19 @@ def strace_counts(pid, seconds):
 
 
 def callgrind_instructions(pid, seconds, out_folder):
-    """Instructions a second, counted by callgrind between switching collection on and off."""
+    """Instructions a second, counted by callgrind between zeroing its counters and a dump;
+    instrumentation is on only around the measuring window."""
     subprocess.run(["callgrind_control", "-i", "on", str(pid)], capture_output=True)
-    time.sleep(seconds)
-    subprocess.run(["callgrind_control", "-i", "off", str(pid)], capture_output=True)
+    subprocess.run(["callgrind_control", "-z", str(pid)], capture_output=True)
     for dump in glob.glob(f"{out_folder}/cg.{pid}*"):
         os.remove(dump)
+    time.sleep(seconds)
     subprocess.run(["callgrind_control", "-d", str(pid)], capture_output=True)
+    subprocess.run(["callgrind_control", "-i", "off", str(pid)], capture_output=True)
     total = 0
     for dump in glob.glob(f"{out_folder}/cg.{pid}*"):
         with open(dump, errors="replace") as f:
-            total += sum(int(line.split()[1]) for line in f if line.startswith(("summary:", "totals:")))
+            total += sum(int(line.split()[1]) for line in f if line.startswith("summary:"))
     return {"instructions": total / seconds}
 
 
@@ -69,7 +71,7 @@ class CountingRun(bench_program.Run):
         program = Program(self.executable, self.home)  # replaced at once by the same under valgrind
         program.kill()
         program.process = subprocess.Popen(
-            ["valgrind", "--tool=callgrind", "--collect-atstart=no", f"--callgrind-out-file={self.out_folder}/cg.%p",
+            ["valgrind", "--tool=callgrind", "--instr-atstart=no", f"--callgrind-out-file={self.out_folder}/cg.%p",
              self.executable], env=self.home.environment(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         program.wait_for_window(timeout=120)
         return program, time.monotonic()
