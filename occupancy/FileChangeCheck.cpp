@@ -40,8 +40,11 @@ void FileChangeCheck::remember (const juce::File& file)
     status = statusOf (file);
     remembered = true;
 
-    // Times at or after the moment of looking (a clock that stepped back) never settle.
-    const auto settledBefore = wallClock() - settledAfterNanoseconds;
+    // Times at or after the moment of looking (a clock that stepped back) never settle. A file
+    // system that keeps whole seconds only (no fraction in the time) needs a longer wait.
+    const auto keepsWholeSeconds = status.modifiedNs % 1'000'000'000 == 0;
+    const auto settledBefore =
+        wallClock() - (keepsWholeSeconds ? settledAfterNanosecondsInWholeSeconds : settledAfterNanoseconds);
     settled = ! status.exists || (status.modifiedNs < settledBefore && status.changedNs < settledBefore);
 }
 

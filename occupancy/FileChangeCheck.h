@@ -23,8 +23,11 @@ public:
     /** Wall-clock nanoseconds since 1970, as file times are kept. */
     using WallClock = std::function<juce::int64()>;
 
-    /** How long a file must have stood still before it was remembered to be trusted. */
+    /** How long a file must have stood still before it was remembered to be trusted: longer than
+        a tick of the clock behind file times, or than two seconds where file times are whole
+        seconds (FAT keeps even seconds). */
     static constexpr juce::int64 settledAfterNanoseconds = 100'000'000;
+    static constexpr juce::int64 settledAfterNanosecondsInWholeSeconds = 3'000'000'000;
 
     /** A check reading the real wall clock; tests may pass one of their own. */
     explicit FileChangeCheck (WallClock wallClock = {});

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 
 namespace ORVELA
@@ -82,6 +84,30 @@ TEST_F (FileChangeCheckTest, AFileChangedJustBeforeItWasRememberedIsNotTrusted)
     ASSERT_TRUE (file.replaceWithText ("[1]"));
     realTime.remember (file);
     EXPECT_FALSE (realTime.isUnchanged (file));
+}
+
+TEST_F (FileChangeCheckTest, WholeSecondFileTimesMustBeSeveralSecondsOldToBeTrusted)
+{
+    // On a file system that keeps whole seconds, a change half a second after the remembered one
+    // can leave the time as it was.
+    const auto setModified = [this] (juce::int64 nanoseconds)
+    {
+        const struct timespec times[2] = {
+            {0, UTIME_OMIT}, {(time_t) (nanoseconds / 1'000'000'000), (long) (nanoseconds % 1'000'000'000)}};
+        ASSERT_EQ (::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, 0), 0);
+    };
+
+    ASSERT_TRUE (file.replaceWithText ("[1]"));
+    const auto wholeSecond = wallClockNanoseconds() / 1'000'000'000 * 1'000'000'000;
+    FileChangeCheck aSecondLater ([] { return wallClockNanoseconds() + 1'000'000'000; });
+
+    setModified (wholeSecond);
+    aSecondLater.remember (file);
+    EXPECT_FALSE (aSecondLater.isUnchanged (file)) << "whole seconds";
+
+    setModified (wholeSecond + 300'000'000);
+    aSecondLater.remember (file);
+    EXPECT_TRUE (aSecondLater.isUnchanged (file)) << "a fraction of a second shows finer times";
 }
 
 TEST_F (FileChangeCheckTest, AParsedFileIsParsedAgainOnlyWhenItChanged)
