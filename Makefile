@@ -2,10 +2,11 @@
 # Both install what is missing first (Debian packages and JUCE 8); later runs skip that.
 
 BUILD_DIR ?= build
+DURATION ?= 600
 PREFIX ?= /usr/local
 SETUP_STAMP := .deps/setup.stamp
 
-.PHONY: all setup configure build run test bench fuzz install package clean
+.PHONY: all setup configure build run test bench soak fuzz install package clean
 
 all: build
 
@@ -31,6 +32,10 @@ test: build
 
 bench: build
 	bash scripts/with-display.sh bash scripts/bench.sh $(BUILD_DIR)
+
+# Not part of `make test`: 16 processes driven at random for DURATION seconds (default 600).
+soak: build
+	python3 scripts/soak.py $(BUILD_DIR)/orvela-timer --duration $(DURATION)
 
 fuzz: setup
 	bash scripts/fuzz.sh

@@ -139,7 +139,8 @@ bool Engine::pollGlobalGhostCommand (double time)
     if (! hold.isLocked())
         return false;
 
-    const auto issuedAt = readGlobalGhostCommand();
+    // The file changes only when some window issues a command; it is parsed again only then.
+    const auto issuedAt = parsedGlobalGhostFile.read (globalGhostFile, GlobalGhostCommand::read);
 
     if (issuedAt <= lastGlobalGhostCommand + commandTimeTolerance)
         return false;

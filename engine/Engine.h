@@ -5,6 +5,7 @@
 #include "app/StatePaths.h"
 #include "app/WindowHost.h"
 #include "engine/EngineState.h"
+#include "occupancy/FileChangeCheck.h"
 #include "occupancy/GhostRegistry.h"
 #include "occupancy/NamedLock.h"
 #include "persistence/SettingsStore.h"
@@ -242,6 +243,7 @@ private:
     juce::Image snapshot;
     juce::File globalGhostFile;
     NamedLock globalGhostLock;
+    ParsedFile<double> parsedGlobalGhostFile;
     double animationStart = 0.0;
     double animationDuration = 0.0;
     double lastGlobalGhostPoll = 0.0;

@@ -47,6 +47,8 @@ GhostRegistry::GhostRegistry (juce::String owner, juce::File ghostOccupancyFile,
     , environment (std::move (env))
     , ghostLock (StatePaths::ghostOccupancyLockName, environment.lockFolder)
     , visibleLock (StatePaths::visibleOccupancyLockName, environment.lockFolder)
+    , parsedGhostFile (environment.fileClock)
+    , parsedVisibleFile (environment.fileClock)
 {
     if (environment.clock == nullptr)
         environment.clock = &SystemClock::instance();
@@ -116,7 +118,7 @@ void GhostRegistry::releaseFromFile (const juce::File& file, NamedLock& lock, bo
         return;
 
     const auto time = now();
-    auto entries = readEntries (file);
+    auto entries = readShared (file);
 
     if (isVisibleFile)
         removeDeadVisibleEntries (entries, time);
@@ -153,7 +155,7 @@ GhostRegistry::VisibleClaim GhostRegistry::tryVisibleClaim (juce::Rectangle<int>
     const auto time = now();
     // Without the lock the file still reads whole (it is replaced by a rename), which is enough
     // to see another window's claim.
-    auto entries = readEntries (visibleFile);
+    auto entries = readShared (visibleFile);
     removeDeadVisibleEntries (entries, time);
 
     if (exclusive && std::any_of (entries.begin(), entries.end(), [this] (const auto& e) { return blocksHover (e); }))
@@ -196,7 +198,7 @@ void GhostRegistry::replaceMineInGhostFile (juce::Rectangle<int> bounds, Occupan
         return;
 
     const auto time = now();
-    auto entries = readEntries (ghostFile);
+    auto entries = readShared (ghostFile);
     dropStaleEntries (entries, time);
     replaceMine (entries, newEntry (bounds, kind, time));
     writeEntries (ghostFile, entries);
@@ -219,7 +221,7 @@ void GhostRegistry::heartbeat (juce::Rectangle<int> bounds, OccupancyKind kind)
         return;
 
     const auto time = now();
-    auto entries = readEntries (ghostFile);
+    auto entries = readShared (ghostFile);
     dropStaleEntries (entries, time);
     auto foundMine = false;
 
@@ -250,7 +252,8 @@ ResolvedPlacement GhostRegistry::reflowGhost (juce::Rectangle<int> current, juce
         return {current, false, false};
 
     const auto time = now();
-    auto entries = readEntries (ghostFile);
+    const auto stored = readShared (ghostFile);
+    auto entries = stored;
     dropStaleEntries (entries, time);
 
     const auto occupied = boundsOfOthers (entries);
@@ -269,21 +272,29 @@ ResolvedPlacement GhostRegistry::reflowGhost (juce::Rectangle<int> current, juce
         entries.push_back (newEntry (result.bounds, OccupancyKind::ghost, time));
     }
 
-    writeEntries (ghostFile, entries);
-    lastGhostWrite = time;
+    if (needsRewrite (stored, entries, time))
+    {
+        writeEntries (ghostFile, entries);
+        lastGhostWrite = time;
+    }
+
     return result;
 }
 
 bool GhostRegistry::mayBeginHoverAt (juce::Point<int> pointer)
 {
+    if (refusalStands())
+        return false;
+
     // A lock that cannot be made or a file that cannot be written decides nothing: the answer
     // then comes from what the files hold (readers see whole files without the lock).
     {
         const NamedLock::ScopedHold hold (visibleLock);
-        auto claims = readEntries (visibleFile);
+        auto claims = readShared (visibleFile);
+        const auto claimsBefore = claims.size();
         removeDeadVisibleEntries (claims, now());
 
-        if (hold.isLocked())
+        if (hold.isLocked() && claims.size() != claimsBefore)
             writeEntries (visibleFile, claims);
 
         if (std::any_of (claims.begin(), claims.end(), [this] (const auto& e) { return blocksHover (e); }))
@@ -292,7 +303,8 @@ bool GhostRegistry::mayBeginHoverAt (juce::Point<int> pointer)
 
     const NamedLock::ScopedHold hold (ghostLock);
     const auto time = now();
-    auto entries = readEntries (ghostFile);
+    const auto stored = readShared (ghostFile);
+    auto entries = stored;
     dropStaleEntries (entries, time);
 
     if (hold.isLocked())
@@ -308,10 +320,13 @@ bool GhostRegistry::mayBeginHoverAt (juce::Point<int> pointer)
             }
         }
 
-        if (foundMine)
-            lastGhostWrite = time;
+        if (needsRewrite (stored, entries, time))
+        {
+            if (foundMine)
+                lastGhostWrite = time;
 
-        writeEntries (ghostFile, entries);
+            writeEntries (ghostFile, entries);
+        }
     }
 
     return isTopmostGhostAt (entries, pointer);
@@ -325,7 +340,7 @@ GhostPlacement GhostRegistry::placeGhost (juce::Rectangle<int> naturalGhostBound
         return {false, {naturalGhostBounds, false, false}};
 
     const auto time = now();
-    auto entries = readEntries (ghostFile);
+    auto entries = readShared (ghostFile);
     dropStaleEntries (entries, time);
 
     const auto occupied = boundsOfOthers (entries);
@@ -380,6 +395,63 @@ bool GhostRegistry::isTopmostGhostAt (const std::vector<OccupancyEntry>& entries
                 topmost = &entry;
 
     return topmost == nullptr || isMine (*topmost);
+}
+
+std::vector<OccupancyEntry> GhostRegistry::readShared (const juce::File& file)
+{
+    auto* parsed = file == ghostFile ? &parsedGhostFile : file == visibleFile ? &parsedVisibleFile : nullptr;
+
+    if (parsed == nullptr)
+        return readEntries (file);
+
+    return parsed->read (file, [this] (const juce::File& f) { return readEntries (f); });
+}
+
+bool GhostRegistry::refusalStands() const
+{
+    const auto* claims = parsedVisibleFile.ifUnchanged (visibleFile);
+
+    if (claims == nullptr)
+        return false;
+
+    const auto time = now();
+    const auto anyOutdated =
+        std::any_of (claims->begin(), claims->end(), [time] (const auto& e) { return isOutdated (e, time); });
+    return ! anyOutdated &&
+           std::any_of (claims->begin(), claims->end(), [this] (const auto& e) { return blocksHover (e); });
+}
+
+bool GhostRegistry::needsRewrite (const std::vector<OccupancyEntry>& before, const std::vector<OccupancyEntry>& after,
+                                  double time) const
+{
+    if (before.size() != after.size())
+        return true;
+
+    for (size_t i = 0; i < after.size(); ++i)
+    {
+        if (! isMine (after[i]) || ! isMine (before[i]))
+        {
+            if (after[i] != before[i])
+                return true;
+
+            continue;
+        }
+
+        // This window's own entry: a new updatedAt alone is worth a write once the old one is
+        // due for its heartbeat.
+        auto refreshed = before[i];
+        refreshed.updatedAt = after[i].updatedAt;
+
+        if (refreshed != after[i])
+            return true;
+
+        const auto refreshedNow = ! juce::exactlyEqual (before[i].updatedAt, after[i].updatedAt);
+
+        if (refreshedNow && ! (std::abs (time - before[i].updatedAt) < heartbeatIntervalSeconds))
+            return true;
+    }
+
+    return false;
 }
 
 } // namespace ORVELA

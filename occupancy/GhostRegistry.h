@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "occupancy/CollisionResolver.h"
+#include "occupancy/FileChangeCheck.h"
 #include "occupancy/NamedLock.h"
 #include "occupancy/OccupancyEntry.h"
 #include "occupancy/ProcessLiveness.h"
@@ -22,6 +23,9 @@ struct RegistryEnvironment
     ProcessLiveness processExists = ORVELA::processExists;
     juce::int64 processId = currentProcessId();
     juce::File lockFolder = NamedLock::defaultFolder();
+
+    /** The wall clock the occupancy files' times are compared with (FileChangeCheck). */
+    FileChangeCheck::WallClock fileClock;
 };
 
 /** Result of GhostRegistry::placeGhost. */
@@ -47,7 +51,14 @@ struct GhostPlacement
     cannot be entered or a write that fails is retried by the next call.
 
     Time: each hold of a lock reads the wall clock once, after entering it, so an entry written
-    later always carries a later time (and order), even when its writer had to wait for the lock. */
+    later always carries a later time (and order), even when its writer had to wait for the lock.
+
+    Cost: the operations keep what they last parsed of each file and read a file again only when
+    its status shows a change (FileChangeCheck). The overlap check and the hover check rewrite the
+    ghost file only when something else than this window's updatedAt changes, or when that is at
+    least heartbeatIntervalSeconds old, so the entry is still refreshed within every heartbeat
+    period; the hover check rewrites the visible file only when cleaning removed a claim, and is
+    answered without any lock while the claims that refused it last time still stand unchanged. */
 class GhostRegistry final
 {
 public:
@@ -179,6 +190,21 @@ private:
     void replaceMineInGhostFile (juce::Rectangle<int> bounds, OccupancyKind kind);
     bool isTopmostGhostAt (const std::vector<OccupancyEntry>& entries, juce::Point<int> pointer) const;
 
+    /** Whether a hover check would certainly be refused without entering visibleLock: the
+        visible file is unchanged since it was last read, none of its claims is old enough to be
+        cleaned away (so the check would write nothing) and another window's unpinned claim is
+        among them. A ghost resting under the pointer then asks again at the cost of one stat. */
+    bool refusalStands() const;
+
+    /** readEntries, for ghostFile and visibleFile only when the file changed; other files are
+        always read. */
+    std::vector<OccupancyEntry> readShared (const juce::File& file);
+
+    /** Whether writing after over the file that held before would tell other windows more than
+        a refresh of this window's updatedAt that is not yet due. */
+    bool needsRewrite (const std::vector<OccupancyEntry>& before, const std::vector<OccupancyEntry>& after,
+                       double time) const;
+
     juce::String ownerId;
     juce::File ghostFile;
     juce::File visibleFile;
@@ -187,6 +213,8 @@ private:
     NamedLock visibleLock;
     double lastGhostWrite = 0.0;
     double lastVisibleWrite = 0.0;
+    ParsedFile<std::vector<OccupancyEntry>> parsedGhostFile;
+    ParsedFile<std::vector<OccupancyEntry>> parsedVisibleFile;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GhostRegistry)
 };

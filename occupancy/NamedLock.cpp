@@ -56,15 +56,28 @@ namespace
         return descriptor;
     }
 
-    bool lockExclusively (int descriptor)
+    bool applyFlock (int descriptor, int operation)
     {
         int result;
 
         do
-            result = ::flock (descriptor, LOCK_EX);
+            result = ::flock (descriptor, operation);
         while (result != 0 && errno == EINTR);
 
         return result == 0;
+    }
+
+    /** Device and inode of the file at path, or of an open descriptor (path empty). */
+    std::pair<juce::uint64, juce::uint64> fileIdentity (const char* path, int descriptor = -1)
+    {
+        struct stat info
+        {
+        };
+
+        if ((path != nullptr ? ::stat (path, &info) : ::fstat (descriptor, &info)) != 0)
+            return {0, 0};
+
+        return {(juce::uint64) info.st_dev, (juce::uint64) info.st_ino};
     }
 } // namespace
 
@@ -79,11 +92,7 @@ NamedLock::NamedLock (const juce::String& lockName)
 {
 }
 
-NamedLock::~NamedLock()
-{
-    if (descriptor >= 0)
-        ::close (descriptor);
-}
+NamedLock::~NamedLock() { closeDescriptor(); }
 
 juce::File NamedLock::defaultFolder() { return StatePaths::forCurrentUser().root.getChildFile ("Locks"); }
 
@@ -103,27 +112,54 @@ void NamedLock::exit()
     if (depth == 0 || --depth > 0)
         return;
 
-    // Closing our own descriptor releases the flock.
-    ::close (descriptor);
+    // The descriptor stays open for the next hold; unlocking it releases the flock. Should that
+    // fail, closing the descriptor releases it for certain.
+    if (! applyFlock (descriptor, LOCK_UN))
+        closeDescriptor();
+}
+
+void NamedLock::closeDescriptor()
+{
+    if (descriptor >= 0)
+        ::close (descriptor);
+
     descriptor = -1;
 }
 
 bool NamedLock::openAndLock()
 {
+    // Someone may have opened the folder up since the last hold.
     if (! preparePrivateFolder (lockFile.getParentDirectory()))
         return false;
 
-    // A descriptor of our own per hold: flock excludes other descriptors, also in this process.
-    descriptor = openLockFile (lockFile);
+    // A descriptor of our own, kept between holds: flock excludes other descriptors, also in
+    // this process. Opened again when the lock file was replaced while we did not hold it.
+    for (auto attempt = 0; attempt < 2; ++attempt)
+    {
+        if (descriptor < 0)
+        {
+            descriptor = openLockFile (lockFile);
 
-    if (descriptor < 0)
-        return false;
+            if (descriptor < 0)
+                return false;
 
-    if (lockExclusively (descriptor))
-        return true;
+            openedFile = fileIdentity (nullptr, descriptor);
+        }
 
-    ::close (descriptor);
-    descriptor = -1;
+        if (! applyFlock (descriptor, LOCK_EX))
+        {
+            closeDescriptor();
+            return false;
+        }
+
+        // A lock file deleted or replaced meanwhile would be locked by us alone while others
+        // lock the one now in its place.
+        if (fileIdentity (lockFile.getFullPathName().toRawUTF8()) == openedFile)
+            return true;
+
+        closeDescriptor(); // also releases the flock on the file no longer in place
+    }
+
     return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <utility>
+
 namespace ORVELA
 {
 
@@ -10,7 +12,9 @@ namespace ORVELA
     only this user can write (by default "Locks", mode 0700, in the user's ORVELA state folder),
     so another user can neither be blocked by nor block our windows.
 
-    The lock is an flock(2) on the lock file, held through a descriptor of this object alone:
+    The lock is an flock(2) on the lock file, held through a descriptor of this object alone,
+    which stays open between holds (a hold then checks the folder, locks, checks that the lock
+    file is still the one open, and unlocks; no file is opened or closed):
     - two processes exclude each other, and a lock held by a process that dies is free again;
     - two NamedLock objects of the same name in one process exclude each other too (one thread
       must therefore never try to hold two such objects at once: it would wait for itself);
@@ -75,10 +79,12 @@ public:
 
 private:
     bool openAndLock();
+    void closeDescriptor();
 
     juce::String name;
     juce::File lockFile;
     int descriptor = -1;
+    std::pair<juce::uint64, juce::uint64> openedFile; // device and inode of the open lock file
     int depth = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NamedLock)

@@ -6,8 +6,9 @@ the time from exec to the window being mapped; resident and proportional memory 
 start; CPU use and wake-ups over a measuring window in each idle situation (full size with the
 pointer away, with a countdown running, ghosted with the pointer away, ghosted with the pointer
 resting on it); and the distinct window rectangles the X server saw during one shrink into the
-ghost. The micro-benchmark programs of the build, when given, run afterwards and report the
-medians of their repetitions.
+ghost. Given several executables (a build before and after a change), their runs take turns
+and the table shows them side by side. The micro-benchmark programs of the build, when given,
+run afterwards and report the medians of their repetitions.
 
 CPU time comes from the scheduler's per-thread run time (/proc/<pid>/task/*/schedstat, in
 nanoseconds; utime + stime from /proc/<pid>/stat where that is missing), wake-ups from the
@@ -17,12 +18,9 @@ through libX11 on a connection of our own.
 """
 
 import argparse
-import ctypes
-import ctypes.util
 import glob
 import json
 import os
-import select
 import statistics
 import subprocess
 import sys
@@ -31,6 +29,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from orvela import Failure, PrivateDisplay, Program, TemporaryHome, move_pointer, press_keys, xdotool  # noqa: E402
+from family import WindowEvents, cpu_seconds, voluntary_switches  # noqa: E402
 
 FULL_SIZE = (500, 520)
 GHOST_SIZE = (250, 260)
@@ -41,119 +40,7 @@ WINDOW_CENTRE = (350, 360)  # also inside the ghost, which shrinks about this ce
 
 
 # ---------------------------------------------------------------------------------------------
-# X events of the root window
-
-
-class _XEvent(ctypes.Structure):
-    # The common head of XCreateWindowEvent, XMapEvent and XConfigureEvent on LP64, padded to
-    # the size of the XEvent union.
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("event", ctypes.c_ulong), ("window", ctypes.c_ulong),
-                ("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
-                ("padding", ctypes.c_char * 160)]
-
-
-_MAP_NOTIFY = 19
-_CONFIGURE_NOTIFY = 22
-_SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
-
-
-def _load_xlib():
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDefaultRootWindow.restype = ctypes.c_ulong
-    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-    x11.XConnectionNumber.argtypes = [ctypes.c_void_p]
-    x11.XPending.argtypes = [ctypes.c_void_p]
-    x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    return x11
-
-
-class WindowEvents:
-    """Records, with the monotonic time of arrival, every map and every geometry change of the
-    top-level windows on the current display."""
-
-    def __enter__(self):
-        self.x11 = _load_xlib()
-        self.display = self.x11.XOpenDisplay(None)
-        if not self.display:
-            raise Failure("cannot open the X display")
-        self.x11.XSelectInput(self.display, self.x11.XDefaultRootWindow(self.display), _SUBSTRUCTURE_NOTIFY_MASK)
-        self.x11.XSync(self.display, 0)
-        self.lock = threading.Lock()
-        self.maps = []        # (time, window)
-        self.configures = []  # (time, window, (x, y, width, height))
-        self.stopping = False
-        self.thread = threading.Thread(target=self._read, daemon=True)
-        self.thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.stopping = True
-        self.thread.join()
-        self.x11.XCloseDisplay(self.display)
-
-    def _read(self):
-        fd = self.x11.XConnectionNumber(self.display)
-        event = _XEvent()
-        while not self.stopping:
-            while self.x11.XPending(self.display):
-                self.x11.XNextEvent(self.display, ctypes.byref(event))
-                now = time.monotonic()
-                with self.lock:
-                    if event.type == _MAP_NOTIFY:
-                        self.maps.append((now, event.window))
-                    elif event.type == _CONFIGURE_NOTIFY:
-                        self.configures.append((now, event.window, (event.x, event.y, event.width, event.height)))
-            select.select([fd], [], [], 0.02)
-
-    def map_time(self, window):
-        with self.lock:
-            return next((t for t, w in self.maps if w == window), None)
-
-    def rectangles_since(self, window, start):
-        with self.lock:
-            return [(t, r) for t, w, r in self.configures if w == window and t >= start]
-
-
-# ---------------------------------------------------------------------------------------------
 # Process figures
-
-
-def _threads(pid):
-    return glob.glob(f"/proc/{pid}/task/*")
-
-
-def cpu_seconds(pid):
-    """Run time of all live threads, in seconds."""
-    total_ns = 0
-    try:
-        for task in _threads(pid):
-            with open(os.path.join(task, "schedstat")) as f:
-                total_ns += int(f.read().split()[0])
-        return total_ns / 1e9
-    except (OSError, ValueError, IndexError):
-        with open(f"/proc/{pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def voluntary_switches(pid):
-    total = 0
-    for task in _threads(pid):
-        try:
-            with open(os.path.join(task, "status")) as f:
-                for line in f:
-                    if line.startswith("voluntary_ctxt_switches:"):
-                        total += int(line.split()[1])
-        except OSError:
-            pass
-    return total
 
 
 def memory_mib(pid):
@@ -375,24 +262,32 @@ def goal_met(goal, value):
     return value <= bound if kind == "max" else value >= bound
 
 
-def print_table(runs, seconds):
-    print(f"\nORVELA Timer under Xvfb: medians of {len(runs)} runs, CPU over {seconds:g} s each\n")
-    print("| measure | median | range | goal | met |")
-    print("|---|---|---|---|---|")
+def print_table(runs_by_executable, seconds):
+    """One column of medians (with their range) per executable; whether the goal is met is
+    judged for the last one."""
+    names = [os.path.relpath(e) for e in runs_by_executable]
+    counts = ", ".join(str(len(runs)) for runs in runs_by_executable.values())
+    print(f"\nORVELA Timer under Xvfb: medians of {counts} runs, CPU over {seconds:g} s each\n")
+    print("| measure | goal | " + " | ".join(names) + " | met |")
+    print("|---|---|" + "---|" * len(names) + "---|")
     all_met = True
     for key, label, unit, fmt, goal, goal_text in MEASURES:
-        values = [r[key] for r in runs if key in r]
-        if not values:
-            print(f"| {label} | n/a | | {goal_text} | |")
-            continue
-        median = statistics.median(values)
-        unit_text = f" {unit}" if unit else ""
-        spread = f"{fmt.format(min(values))} – {fmt.format(max(values))}" if len(values) > 1 else ""
+        cells, median = [], None
+        for runs in runs_by_executable.values():
+            values = [r[key] for r in runs if key in r]
+            if not values:
+                cells.append("n/a")
+                median = None
+                continue
+            median = statistics.median(values)
+            unit_text = f" {unit}" if unit else ""
+            spread = f" ({fmt.format(min(values))} – {fmt.format(max(values))})" if len(values) > 1 else ""
+            cells.append(f"{fmt.format(median)}{unit_text}{spread}")
         met = ""
-        if goal:
+        if goal and median is not None:
             met = "yes" if goal_met(goal, median) else "no"
             all_met = all_met and met == "yes"
-        print(f"| {label} | {fmt.format(median)}{unit_text} | {spread} | {goal_text} | {met} |")
+        print(f"| {label} | {goal_text} | " + " | ".join(cells) + f" | {met} |")
     return all_met
 
 
@@ -407,7 +302,8 @@ def print_micro(rows):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("executable")
+    parser.add_argument("executables", nargs="+",
+                        help="programs to measure; with several, their runs take turns (one table column each)")
     parser.add_argument("--runs", type=int, default=int(os.environ.get("ORVELA_BENCH_RUNS", "3")))
     parser.add_argument("--seconds", type=float, default=float(os.environ.get("ORVELA_BENCH_SECONDS", "30")),
                         help="length of each CPU measuring window")
@@ -416,19 +312,20 @@ def main():
     args = parser.parse_args()
 
     loadavg = os.getloadavg()[0]
-    runs = []
+    runs = {os.path.abspath(e): [] for e in args.executables}
     for index in range(args.runs):
-        print(f"run {index + 1} of {args.runs} ...", flush=True)
-        try:
-            with PrivateDisplay(), WindowEvents() as events, TemporaryHome() as home:
-                run = Run(os.path.abspath(args.executable), args.seconds, events, home)
-                run.execute()
-        except Failure as failure:
-            print(f"  run failed: {failure}")
-            continue
-        for note in run.notes:
-            print(f"  {note}")
-        runs.append(run.results)
+        for executable, results in runs.items():
+            print(f"run {index + 1} of {args.runs}, {os.path.relpath(executable)} ...", flush=True)
+            try:
+                with PrivateDisplay(), WindowEvents() as events, TemporaryHome() as home:
+                    run = Run(executable, args.seconds, events, home)
+                    run.execute()
+            except Failure as failure:
+                print(f"  run failed: {failure}")
+                continue
+            for note in run.notes:
+                print(f"  {note}")
+            results.append(run.results)
 
     print_table(runs, args.seconds)
     print(f"\nLoad average at the start: {loadavg:.2f} on {os.cpu_count()} cores.")

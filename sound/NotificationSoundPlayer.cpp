@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#if JUCE_LINUX && JUCE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
 namespace ORVELA
 {
 namespace
@@ -11,6 +15,21 @@ namespace
     juce::String openDefaultOutput (juce::AudioDeviceManager& manager)
     {
         return manager.initialiseWithDefaultDevices (0, 2);
+    }
+
+#if JUCE_LINUX && JUCE_ALSA
+    void ignoreAlsaError (const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+    /** Keeps ALSA from printing its errors (no sequencer, no sound card) on standard error.
+        A new juce::AudioDeviceManager opens ALSA's MIDI sequencer before JUCE's ALSA device type
+        installs its own silent handler, and that type puts ALSA's printing handler back when it
+        is destroyed, so this is needed before every attempt to open the device. */
+    void silenceAudioLibraryErrors()
+    {
+#if JUCE_LINUX && JUCE_ALSA
+        snd_lib_error_set_handler (&ignoreAlsaError);
+#endif
     }
 } // namespace
 
@@ -52,6 +71,7 @@ bool NotificationSoundPlayer::openDeviceIfNeeded()
     if (isDeviceOpen())
         return true;
 
+    silenceAudioLibraryErrors();
     auto newManager = std::make_unique<juce::AudioDeviceManager>();
     auto newPlayer = std::make_unique<juce::SoundPlayer>();
 

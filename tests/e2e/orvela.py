@@ -228,31 +228,38 @@ class Program:
             self.process.wait()
 
 
-def leave_to_ghost(program, away=(1850, 1050)):
-    """Leaves the full-size window until it is a ghost of half its size; returns where the ghost
-    settles."""
+def leave_to_ghost(program, away=(1850, 1050), ghost=None):
+    """Leaves the full-size window until it is a ghost of half its size (standing at the
+    geometry ghost when given); returns where the ghost settles."""
     x, y, width, height = program.geometry()
     move_pointer(x + width // 2, y + height // 2)
     time.sleep(0.4)
     move_pointer(*away)
     program.wait_for_size(width // 2, height // 2, timeout=3)
-    time.sleep(0.3)  # any slide to a free place ends within 220 ms
+    if ghost is None:
+        time.sleep(0.3)  # any slide to a free place ends within 220 ms
+    else:
+        program.wait_for_geometry(ghost)
     return program.geometry()
 
 
-def hover_back(program, ghost, full):
-    """Rests the pointer on the ghost until the window is back at its full-size place."""
+def hover_back(program, ghost, full, same_place=True):
+    """Rests the pointer on the ghost until the window is back at its full-size place
+    (same_place) or at least back to its size."""
     gx, gy, gwidth, gheight = ghost
     move_pointer(gx + gwidth // 2, gy + gheight // 2)
     time.sleep(0.1)
     move_pointer(gx + gwidth // 2 + 5, gy + gheight // 2 + 5)
-    program.wait_for_geometry(full, timeout=3)
+    if same_place:
+        program.wait_for_geometry(full, timeout=3)
+    else:
+        program.wait_for_size(full[2], full[3], timeout=3)
 
 
-def ghost_and_back(program, away=(1850, 1050)):
+def ghost_and_back(program, away=(1850, 1050), ghost=None, same_place=True):
     """Leaves the full-size window until it is a ghost, then brings it back where it was."""
     full = program.geometry()
-    hover_back(program, leave_to_ghost(program, away), full)
+    hover_back(program, leave_to_ghost(program, away, ghost), full, same_place)
 
 
 def quits_quietly(program):
@@ -310,34 +317,60 @@ def root_property(name):
     return result.stdout if "not found" not in result.stdout and "no such atom" not in result.stdout else ""
 
 
-class PrivateDisplay:
-    """A private Xvfb for one scenario, so no other test's windows take its focus or pointer, with
-    the desktop programs asked for: "xsettings" (xsettingsd serving the given settings), "openbox"
-    or "xfwm4" (window managers; xfwm4 composites by itself) and "picom" (picom's XRender
-    compositor; "picom-shadows" with its drop shadows). Each is running when the block starts."""
+# Xorg's dummy video driver: no hardware, only memory; 256 MB of it for large screens.
+DUMMY_XORG_CONFIG = """Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual {width} {height}
+    EndSubSection
+EndSection
+"""
 
-    def __init__(self, desktop=None, xsettings=None, size="1920x1080"):
+
+class PrivateDisplay:
+    """A private X server for one scenario (Xvfb, or Xorg's dummy driver: server_command), so no
+    other test's windows take its focus or pointer, with the desktop programs asked for:
+    "xsettings" (xsettingsd serving the given settings), "openbox" or "xfwm4" (window managers;
+    xfwm4 composites by itself) and "picom" (picom's XRender compositor; "picom-shadows" with its
+    drop shadows). Each is running when the block starts."""
+
+    def __init__(self, desktop=None, xsettings=None, size="1920x1080", server="xvfb"):
         self.desktop = desktop_from_environment() if desktop is None else list(desktop)
         self.xsettings = xsettings or {}
         self.size = size
+        self.server_kind = server
         self.helpers = {}
         self.folder = None
 
     def __enter__(self):
+        self.folder = tempfile.mkdtemp(prefix="orvela-desktop-")
         read_end, write_end = os.pipe()
-        # -noreset: the server would otherwise reset whenever its last client leaves, and a
-        # desktop program connecting just then finds no display.
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size}x24", "-nolisten", "tcp",
-             "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.server = subprocess.Popen(self.server_command(write_end), pass_fds=(write_end,),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
             number = pipe.readline().strip()
-        check(number != "", "Xvfb did not start")
+        if number == "":
+            log = os.path.join(self.folder, "Xorg.log")
+            text = open(log, errors="replace").read()[-800:] if os.path.exists(log) else ""
+            shutil.rmtree(self.folder, ignore_errors=True)
+            raise Failure(f"{self.server_kind} did not start {text}")
         self.previous = os.environ.get("DISPLAY")
         os.environ["DISPLAY"] = ":" + number
-        self.folder = tempfile.mkdtemp(prefix="orvela-desktop-")
         try:
             if self.xsettings:
                 self.start("xsettings")
@@ -348,6 +381,21 @@ class PrivateDisplay:
             self.__exit__()
             raise
         return self
+
+    def server_command(self, display_fd):
+        """The X server: "xvfb" (one output), or "xorg-dummy", Xorg with its dummy video driver,
+        whose sixteen outputs can be switched on and placed like real monitors (set_monitors)."""
+        # -noreset: the server would otherwise reset whenever its last client leaves, and a
+        # desktop program connecting just then finds no display.
+        options = ["-displayfd", str(display_fd), "-nolisten", "tcp", "-noreset"]
+        if self.server_kind == "xvfb":
+            return ["Xvfb", "-screen", "0", f"{self.size}x24"] + options
+        check(self.server_kind == "xorg-dummy", f"unknown X server {self.server_kind}")
+        width, height = self.size.split("x")
+        config = os.path.join(self.folder, "xorg.conf")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write(DUMMY_XORG_CONFIG.format(width=width, height=height))
+        return ["Xorg", "-config", config, "-logfile", os.path.join(self.folder, "Xorg.log")] + options
 
     def start(self, name):
         """Starts one desktop program and waits until it has taken over its part of the display."""
@@ -395,6 +443,49 @@ class PrivateDisplay:
         self.server.terminate()
         self.server.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def set_monitors(*monitors):
+    """Divides the display into the monitors given as (x, y, width, height). On Xorg's dummy
+    driver these are its outputs, switched on and placed as RandR outputs of real monitors are
+    (JUCE lists those when a window manager publishes _NET_WORKAREA); the outputs not named are
+    switched off and the screen shrinks to the monitors. On Xvfb, which has one output, they
+    are RandR 1.5 monitors, which the server reports through Xinerama (JUCE lists those
+    without a window manager)."""
+    listed = subprocess.run(["xrandr"], capture_output=True, text=True, timeout=10).stdout
+    outputs = [line.split()[0] for line in listed.splitlines() if line.startswith("DUMMY")]
+    if outputs:
+        set_dummy_outputs(sorted(outputs, key=lambda name: int(name[len("DUMMY"):])), monitors)
+    else:
+        set_randr_monitors(monitors)
+
+
+def set_dummy_outputs(outputs, monitors):
+    right = max(x + width for x, _, width, _ in monitors)
+    bottom = max(y + height for _, y, _, height in monitors)
+    command = ["xrandr", "--fb", f"{right}x{bottom}"]
+    for index, name in enumerate(outputs):
+        if index < len(monitors):
+            x, y, width, height = monitors[index]
+            # An output without a monitor attached lists no modes; the screen's modes serve.
+            subprocess.run(["xrandr", "--addmode", name, f"{width}x{height}"], capture_output=True, timeout=10)
+            command += ["--output", name, "--mode", f"{width}x{height}", "--pos", f"{x}x{y}"]
+        else:
+            command += ["--output", name, "--off"]
+    subprocess.run(command, check=True, capture_output=True, timeout=10)
+
+
+def set_randr_monitors(monitors):
+    listed = subprocess.run(["xrandr", "--listmonitors"], capture_output=True, text=True, timeout=10).stdout
+    for name in [line.split()[1].lstrip("+*") for line in listed.splitlines()[1:]]:
+        if name.startswith("MONITOR"):
+            subprocess.run(["xrandr", "--delmonitor", name], check=True, capture_output=True, timeout=10)
+    for index, (x, y, width, height) in enumerate(monitors):
+        # The first monitor takes over the screen's one output; the others stand on their own.
+        output = "screen" if index == 0 else "none"
+        geometry = f"{width}/{width // 4}x{height}/{height // 4}+{x}+{y}"
+        subprocess.run(["xrandr", "--setmonitor", f"MONITOR{index}", geometry, output],
+                       check=True, capture_output=True, timeout=10)
 
 
 def run(test, executable, **display_options):

@@ -1,8 +1,11 @@
 """An idle window leaves the process asleep: a full-size window with the pointer away, and the
-same window with a countdown running, wake the process far fewer than 50 times a second
-(unpatched JUCE on Linux repaints from a 100 Hz timer, and its text editors poll the pointer and
-blink hidden carets, several hundred wake-ups a second). Repaints still happen when something
-changes: the running countdown redraws the window every second, and an idle window does not."""
+same window with a countdown running, wake the process fewer than 20 times a second (its two
+250 ms timers and the heartbeats make about 9; unpatched JUCE on Linux repaints from a 100 Hz
+timer, and its text editors poll the pointer and blink hidden carets, several hundred wake-ups a
+second). Its ghost, whose engine ticks 30 times a second, wakes fewer than 45 times a second with
+the pointer away (about 39: the tick answers the pointer from memory instead of waiting for the X
+server). Repaints still happen when something changes: the running countdown redraws the window
+every second, and an idle window does not."""
 
 import glob
 import subprocess
@@ -12,7 +15,8 @@ import time
 from orvela import Program, TemporaryHome, check, move_pointer, press_keys, run
 
 MEASURING_SECONDS = 5
-MOST_WAKEUPS_PER_SECOND = 50
+MOST_WAKEUPS_PER_SECOND = 20
+MOST_GHOST_WAKEUPS_PER_SECOND = 45
 
 
 def voluntary_switches(pid):
@@ -65,6 +69,14 @@ def scenario(executable):
 
             press_keys("Escape")  # back to ready, so that quitting asks nothing
             time.sleep(0.3)
+
+            move_pointer(350, 360)
+            time.sleep(0.4)
+            move_pointer(1500, 900)
+            program.wait_for_size(250, 260)
+            time.sleep(1.0)
+            ghost = wakeups_per_second(program)
+            check(ghost < MOST_GHOST_WAKEUPS_PER_SECOND, f"ghost, pointer away: {ghost:.1f} wake-ups per second")
             check(program.stop() == 0, "non-zero exit")
         finally:
             program.kill()

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace ORVELA
 {
@@ -101,6 +104,25 @@ TEST_F (NamedLockTest, TwoObjectsInOneProcessExcludeEachOther)
     first.exit();
     EXPECT_TRUE (test::waitUntil ([&] { return secondHolds.load(); }));
     waiter.join();
+}
+
+TEST_F (NamedLockTest, AHoldAfterTheLockFileWasReplacedLocksTheFileNowInPlace)
+{
+    NamedLock lock (name);
+    ASSERT_TRUE (lock.enter());
+    lock.exit();
+
+    // The descriptor kept from the first hold names a file no one else can find any more.
+    ASSERT_TRUE (lock.getLockFile().deleteFile());
+    ASSERT_TRUE (lock.enter());
+    ASSERT_TRUE (lock.getLockFile().existsAsFile());
+
+    const auto descriptor = ::open (lock.getLockFile().getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE (descriptor, 0);
+    EXPECT_NE (::flock (descriptor, LOCK_EX | LOCK_NB), 0) << "the lock file in place is not held";
+    lock.exit();
+    EXPECT_EQ (::flock (descriptor, LOCK_EX | LOCK_NB), 0) << "released by exit()";
+    ::close (descriptor);
 }
 
 TEST_F (NamedLockTest, ProcessesExcludeEachOther)
