@@ -62,6 +62,7 @@ struct DesktopWatcher::Connection
     int xfixesEventBase = -1;
     Atom workArea = 0, currentDesktop = 0;
     Atom gtkWorkAreas = 0; // GNOME's per-monitor work areas of the desktop read last
+    Window watchedWindow = 0;
 
     ~Connection()
     {
@@ -72,6 +73,15 @@ struct DesktopWatcher::Connection
     bool isWorkAreaProperty (Atom property) const
     {
         return property == workArea || property == currentDesktop || property == gtkWorkAreas;
+    }
+
+    /** An ordinary crossing of the watched window's own edge: not one caused by a grab, nor a
+        move between the window and a window inside it. */
+    bool isCrossingOfWatchedWindow (const XEvent& event) const
+    {
+        const auto& crossing = event.xcrossing;
+        return (event.type == EnterNotify || event.type == LeaveNotify) && watchedWindow != 0 &&
+               crossing.window == watchedWindow && crossing.mode == NotifyNormal && crossing.detail != NotifyInferior;
     }
 
     long currentDesktopIndex() const
@@ -130,6 +140,7 @@ void DesktopWatcher::handlePendingEvents()
     while (XPending (display) > 0)
     {
         bool compositorChanged = false, workAreaChanged = false;
+        int lastCrossing = 0; // EnterNotify or LeaveNotify of the watched window, the latest one
 
         // Root property changes of every kind arrive here; only a few concern us.
         while (XPending (display) > 0)
@@ -141,6 +152,8 @@ void DesktopWatcher::handlePendingEvents()
                 compositorChanged = true;
             else if (event.type == PropertyNotify && connection->isWorkAreaProperty (event.xproperty.atom))
                 workAreaChanged = true;
+            else if (connection->isCrossingOfWatchedWindow (event))
+                lastCrossing = event.type;
         }
 
         if (compositorChanged && callbacks.compositorChanged)
@@ -148,7 +161,50 @@ void DesktopWatcher::handlePendingEvents()
 
         if (workAreaChanged && callbacks.workAreaChanged)
             callbacks.workAreaChanged();
+
+        if (lastCrossing == LeaveNotify && callbacks.pointerLeftForUnknownSurface && pointerIsOverNoWindow())
+            callbacks.pointerLeftForUnknownSurface();
+        else if (lastCrossing == EnterNotify && callbacks.pointerEntered)
+            callbacks.pointerEntered();
     }
+}
+
+void DesktopWatcher::watchPointerCrossings (unsigned long window)
+{
+    if (connection == nullptr)
+        return;
+
+    // Any number of clients may follow a window's crossings; JUCE's own selection is untouched.
+    connection->watchedWindow = (Window) window;
+    XSelectInput (connection->display, connection->watchedWindow, EnterWindowMask | LeaveWindowMask);
+    XFlush (connection->display);
+}
+
+std::optional<juce::Point<int>> DesktopWatcher::watchedWindowPosition()
+{
+    if (connection == nullptr || connection->watchedWindow == 0)
+        return std::nullopt;
+
+    int x = 0, y = 0;
+    Window child = 0;
+
+    if (! XTranslateCoordinates (connection->display, connection->watchedWindow, connection->root, 0, 0, &x, &y,
+                                 &child))
+        return std::nullopt;
+
+    return juce::Point<int>{x, y};
+}
+
+bool DesktopWatcher::pointerIsOverNoWindow()
+{
+    // Asked once per crossing, never while the pointer stays put. Under a plain X server the
+    // pointer is over no window only on the bare root, away from the program's window.
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    const auto sameScreen =
+        XQueryPointer (connection->display, connection->root, &root, &child, &rootX, &rootY, &windowX, &windowY, &mask);
+    return sameScreen && child == None;
 }
 
 std::vector<juce::Rectangle<int>> DesktopWatcher::readWorkAreas()

@@ -34,8 +34,10 @@ MainWindow::MainWindow (std::unique_ptr<ORVELAContent> contentToShow)
     engine->startUp();
 
     applyWindowIcon();
+    watchPointerCrossings();
     setVisible (true);
     content->grabKeyboardFocus();
+    placeCheck->windowMoved();
 }
 
 MainWindow::~MainWindow()
@@ -75,9 +77,36 @@ void MainWindow::applyWindowIcon()
 void MainWindow::watchDesktop()
 {
     desktopWatcher = std::make_unique<DesktopWatcher> (DesktopWatcher::Callbacks{
-        [this] { compositorChanged(); }, [this] { setDesktopWorkAreas (desktopWatcher->readWorkAreas()); }});
+        [this] { compositorChanged(); }, [this] { setDesktopWorkAreas (desktopWatcher->readWorkAreas()); },
+        [this] { pointerLeftForUnknownSurface(); }, [this] { stalePointerPosition.reset(); }});
     setDesktopWorkAreas (desktopWatcher->readWorkAreas());
     semiTransparentWindows = juce::Desktop::canUseSemiTransparentWindows();
+}
+
+void MainWindow::watchPointerCrossings()
+{
+    // On the final peer, like the icon.
+    if (auto* peer = getPeer())
+        desktopWatcher->watchPointerCrossings ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+
+    placeCheck = std::make_unique<WindowPlaceCheck> (WindowPlaceCheck::Sources{
+        [this] { return getScreenPosition(); },
+        [this]() -> std::optional<juce::Point<int>>
+        {
+            if (auto physical = desktopWatcher->watchedWindowPosition())
+                return juce::Desktop::getInstance().getDisplays().physicalToLogical (*physical);
+
+            return std::nullopt;
+        },
+        [this] (juce::Point<int> place) { setTopLeftPosition (place); }});
+}
+
+void MainWindow::pointerLeftForUnknownSurface()
+{
+    // JUCE hears this crossing at the last position the X server saw, inside the window, so the
+    // content never hears an exit: the leave is reported here instead.
+    stalePointerPosition = pointerScreenPosition();
+    engine->pointerLeft();
 }
 
 void MainWindow::compositorChanged()
@@ -217,7 +246,15 @@ void MainWindow::setWindowResizable (bool)
     setResizable (false, false);
 }
 
-bool MainWindow::pointerIsInsideWindow() const { return content != nullptr && content->pointerIsInsideActiveHitArea(); }
+bool MainWindow::pointerIsInsideWindow() const
+{
+    // Under XWayland the X server keeps the pointer's last position once the pointer moves onto a
+    // native Wayland window; while it reports exactly that position, the pointer is elsewhere.
+    if (stalePointerPosition.has_value() && *stalePointerPosition == pointerScreenPosition())
+        return false;
+
+    return content != nullptr && content->pointerIsInsideActiveHitArea();
+}
 
 juce::Point<int> MainWindow::pointerScreenPosition() const
 {
@@ -271,6 +308,9 @@ void MainWindow::resized()
 {
     juce::DocumentWindow::resized();
 
+    if (placeCheck != nullptr)
+        placeCheck->windowMoved();
+
     if (engine != nullptr)
         engine->windowBoundsChanged();
 }
@@ -278,6 +318,9 @@ void MainWindow::resized()
 void MainWindow::moved()
 {
     juce::DocumentWindow::moved();
+
+    if (placeCheck != nullptr)
+        placeCheck->windowMoved();
 
     if (engine != nullptr)
         engine->windowBoundsChanged();

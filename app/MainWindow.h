@@ -3,10 +3,13 @@
 #include "app/ApplicationDescriptor.h"
 #include "app/DesktopWatcher.h"
 #include "app/WindowHost.h"
+#include "app/WindowPlaceCheck.h"
 #include "content/ContentTypes.h"
 #include "engine/Engine.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
 
 namespace ORVELA
 {
@@ -81,6 +84,8 @@ private:
     void applyWindowStyle();
     void applyWindowIcon();
     void watchDesktop();
+    void watchPointerCrossings();
+    void pointerLeftForUnknownSurface();
     void compositorChanged();
     void applyWindowBackground (const Settings& settings);
     void showFace (ContentMode mode, const Settings& settings);
@@ -93,7 +98,12 @@ private:
     std::unique_ptr<Engine> engine;
     juce::ApplicationCommandManager commandManager;
     std::unique_ptr<DesktopWatcher> desktopWatcher;
+    std::unique_ptr<WindowPlaceCheck> placeCheck;
     bool semiTransparentWindows = false; // a compositor shows the window's transparent pixels
+
+    // Where the X server last saw the pointer before it moved onto a surface the X server does not
+    // know (a native Wayland window under XWayland); unset once the pointer is over the window again.
+    std::optional<juce::Point<int>> stalePointerPosition;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

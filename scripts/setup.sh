@@ -12,7 +12,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxi6
     libxrender-dev libxcomposite-dev libxfixes-dev
     xvfb xdotool x11-utils imagemagick python3
-    picom openbox xfwm4 dbus-daemon xsettingsd x11-xserver-utils
+    picom openbox xfwm4 dbus-daemon xsettingsd x11-xserver-utils weston xwayland
     pulseaudio pulseaudio-utils libasound2-plugins xserver-xorg-core xserver-xorg-video-dummy
     librsvg2-bin desktop-file-utils appstream dpkg-dev lintian groff man-db
 )
