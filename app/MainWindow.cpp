@@ -35,6 +35,7 @@ MainWindow::MainWindow (std::unique_ptr<ORVELAContent> contentToShow)
 
     applyWindowIcon();
     watchPointerCrossings();
+    followWindowPlace();
     setVisible (true);
     content->grabKeyboardFocus();
     placeCheck->windowMoved();
@@ -88,7 +89,11 @@ void MainWindow::watchPointerCrossings()
     // On the final peer, like the icon.
     if (auto* peer = getPeer())
         desktopWatcher->watchPointerCrossings ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+}
 
+void MainWindow::followWindowPlace()
+{
+    // The X server's place is that of the window whose crossings are watched.
     placeCheck = std::make_unique<WindowPlaceCheck> (WindowPlaceCheck::Sources{
         [this] { return getScreenPosition(); },
         [this]() -> std::optional<juce::Point<int>>

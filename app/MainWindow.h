@@ -85,6 +85,7 @@ private:
     void applyWindowIcon();
     void watchDesktop();
     void watchPointerCrossings();
+    void followWindowPlace();
     void pointerLeftForUnknownSurface();
     void compositorChanged();
     void applyWindowBackground (const Settings& settings);

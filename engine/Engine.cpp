@@ -47,7 +47,8 @@ void Engine::startUp()
     host.presentApplication (persistentState.settings);
     state = EngineState::Visible;
     pointerHasEntered = false;
-    lastGlobalGhostCommand = readGlobalGhostCommand();
+    // Commands issued before start-up are not carried out (read without the global lock).
+    lastGlobalGhostCommand = parsedGlobalGhostFile.read (globalGhostFile, GlobalGhostCommand::read);
     registry.claimVisible (visibleBounds, persistentState.settings.pinned);
     startTimer (visiblePeriodMs);
     store.save (persistentState);
@@ -64,8 +65,6 @@ void Engine::applyWindowBounds (juce::Rectangle<int> r)
     const juce::ScopedValueSetter<bool> applying (applyingBounds, true);
     host.setWindowBounds (r);
 }
-
-double Engine::readGlobalGhostCommand() const { return GlobalGhostCommand::read (globalGhostFile); }
 
 juce::Rectangle<int> Engine::naturalGhostFor (juce::Rectangle<int> visible) const
 {

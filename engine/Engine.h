@@ -109,10 +109,6 @@ public:
         constrained to a display; the assigned ghost rectangle stays. */
     void alignGhostToVisibleCentre();
 
-    /** The `issuedAt` of the command now in the command file, 0 when there is none. The caller
-        holds the global ghost lock (start-up may read without it). */
-    double readGlobalGhostCommand() const;
-
     /** `issuedAt` of the newest command this window issued or saw, wall-clock seconds. */
     double getLastGlobalGhostCommand() const noexcept { return lastGlobalGhostCommand; }
     void setLastGlobalGhostCommand (double issuedAt) noexcept { lastGlobalGhostCommand = issuedAt; }

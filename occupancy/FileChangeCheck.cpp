@@ -30,15 +30,11 @@ FileChangeCheck::FileChangeCheck (WallClock clock)
 {
 }
 
-bool FileChangeCheck::isUnchanged (const juce::File& file) const
-{
-    return remembered && settled && statusOf (file) == status;
-}
+bool FileChangeCheck::isUnchanged (const juce::File& file) const { return settled && statusOf (file) == status; }
 
 void FileChangeCheck::remember (const juce::File& file)
 {
     status = statusOf (file);
-    remembered = true;
 
     // Times at or after the moment of looking (a clock that stepped back) never settle. A file
     // system that keeps whole seconds only (no fraction in the time) needs a longer wait.

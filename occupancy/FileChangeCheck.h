@@ -53,8 +53,7 @@ private:
 
     WallClock wallClock;
     Status status;
-    bool remembered = false;
-    bool settled = false;
+    bool settled = false; // status may be trusted (never before the first remember())
 };
 
 /** What was last parsed from one file, parsed again only when the file changed. */

@@ -158,7 +158,7 @@ GhostRegistry::VisibleClaim GhostRegistry::tryVisibleClaim (juce::Rectangle<int>
     auto entries = readShared (visibleFile);
     removeDeadVisibleEntries (entries, time);
 
-    if (exclusive && std::any_of (entries.begin(), entries.end(), [this] (const auto& e) { return blocksHover (e); }))
+    if (exclusive && anyBlocksHover (entries))
         return VisibleClaim::refused;
 
     if (! hold.isLocked())
@@ -297,7 +297,7 @@ bool GhostRegistry::mayBeginHoverAt (juce::Point<int> pointer)
         if (hold.isLocked() && claims.size() != claimsBefore)
             writeEntries (visibleFile, claims);
 
-        if (std::any_of (claims.begin(), claims.end(), [this] (const auto& e) { return blocksHover (e); }))
+        if (anyBlocksHover (claims))
             return false;
     }
 
@@ -368,9 +368,10 @@ std::vector<juce::Rectangle<int>> GhostRegistry::boundsOfOthers (const std::vect
     return occupied;
 }
 
-bool GhostRegistry::blocksHover (const OccupancyEntry& entry) const
+bool GhostRegistry::anyBlocksHover (const std::vector<OccupancyEntry>& claims) const
 {
-    return entry.kind == OccupancyKind::visible && ! isMine (entry);
+    return std::any_of (claims.begin(), claims.end(),
+                        [this] (const auto& e) { return e.kind == OccupancyKind::visible && ! isMine (e); });
 }
 
 OccupancyEntry GhostRegistry::newEntry (juce::Rectangle<int> bounds, OccupancyKind kind, double time) const
@@ -417,8 +418,7 @@ bool GhostRegistry::refusalStands() const
     const auto time = now();
     const auto anyOutdated =
         std::any_of (claims->begin(), claims->end(), [time] (const auto& e) { return isOutdated (e, time); });
-    return ! anyOutdated &&
-           std::any_of (claims->begin(), claims->end(), [this] (const auto& e) { return blocksHover (e); });
+    return ! anyOutdated && anyBlocksHover (*claims);
 }
 
 bool GhostRegistry::needsRewrite (const std::vector<OccupancyEntry>& before, const std::vector<OccupancyEntry>& after,

@@ -173,7 +173,7 @@ private:
     double now() const;
     bool isMine (const OccupancyEntry& entry) const;
     std::vector<juce::Rectangle<int>> boundsOfOthers (const std::vector<OccupancyEntry>& entries) const;
-    bool blocksHover (const OccupancyEntry& entry) const;
+    bool anyBlocksHover (const std::vector<OccupancyEntry>& claims) const; // another window's unpinned claim
 
     enum class VisibleClaim
     {
