@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # scripts/fetch-juce.sh unpacks only the pinned juce-modules-source-data package: a package whose
 # SHA-256 is not the pinned one is refused with a clear line, removed and never unpacked; a mirror
-# without the pinned version is named in one line; the pinned package (when this checkout has
-# downloaded it) unpacks and takes our patches.
-# Runs offline, on a copy of the script and the patches in a temporary folder.
+# without the pinned version is named in one line; the pinned package unpacks and takes our patches.
+# Runs offline, on a copy of the script and the patches in a temporary folder, with the package
+# the script downloaded and keeps in .deps/juce-source. A checkout whose JUCE the script has not
+# prepared has no package to try: the two other cases run, then the test reports itself skipped.
+# Once the script has prepared .deps/juce the package must be there (the script keeps it, and
+# `make test` runs the script first), so a missing package then fails the test.
 set -euo pipefail
 source_dir=$1
 script=$source_dir/scripts/fetch-juce.sh
@@ -46,8 +49,13 @@ echo "$output"
 grep -q "no longer offers juce-modules-source-data $version" <<<"$output" || { echo "no clear line about the missing version"; exit 1; }
 
 if [ ! -f "$downloaded" ]; then
-    echo "no downloaded $package_name in this checkout: the pinned package itself is not tried"
-    exit 0
+    if [ -f "$source_dir/.deps/juce/patches.sha256" ]; then
+        echo "scripts/fetch-juce.sh prepared .deps/juce, yet the package it keeps, $downloaded, is gone"
+        echo "(remove .deps/juce and run make setup to download it again)"
+        exit 1
+    fi
+    echo "skipped: scripts/fetch-juce.sh has not prepared JUCE in this checkout (make setup does), so there is no $package_name to try"
+    exit 77
 fi
 cp "$downloaded" "$package"
 bash "$root/scripts/fetch-juce.sh"
