@@ -312,6 +312,16 @@ def desktop_from_environment():
     return [name for name in os.environ.get("ORVELA_E2E_DESKTOP", "").split(",") if name]
 
 
+def desktop_environment(folder):
+    """The environment of a desktop program: the display's folder as its home, its settings and
+    runtime folders inside it, no accessibility bus."""
+    runtime = os.path.join(folder, "runtime")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    return dict(os.environ, HOME=folder, XDG_CONFIG_HOME=os.path.join(folder, ".config"),
+                XDG_CACHE_HOME=os.path.join(folder, ".cache"), XDG_DATA_HOME=os.path.join(folder, ".local"),
+                XDG_RUNTIME_DIR=runtime, NO_AT_BRIDGE="1")
+
+
 def root_property(name):
     result = subprocess.run(["xprop", "-root", name], capture_output=True, text=True, timeout=10)
     return result.stdout if "not found" not in result.stdout and "no such atom" not in result.stdout else ""
@@ -345,8 +355,10 @@ class PrivateDisplay:
     """A private X server for one scenario (Xvfb, or Xorg's dummy driver: server_command), so no
     other test's windows take its focus or pointer, with the desktop programs asked for:
     "xsettings" (xsettingsd serving the given settings), "openbox" or "xfwm4" (window managers;
-    xfwm4 composites by itself) and "picom" (picom's XRender compositor; "picom-shadows" with its
-    drop shadows). Each is running when the block starts."""
+    xfwm4 composites by itself), "mutter" and "kwin" (GNOME's and KDE Plasma's window managers in
+    their X11 sessions, each compositing by itself with OpenGL through Mesa's llvmpipe) and
+    "picom" (picom's XRender compositor; "picom-shadows" with its drop shadows). Each is running
+    when the block starts."""
 
     def __init__(self, desktop=None, xsettings=None, size="1920x1080", server="xvfb"):
         self.desktop = desktop_from_environment() if desktop is None else list(desktop)
@@ -374,7 +386,7 @@ class PrivateDisplay:
         try:
             if self.xsettings:
                 self.start("xsettings")
-            for name in ("openbox", "xfwm4", "picom", "picom-shadows"):
+            for name in ("openbox", "xfwm4", "mutter", "kwin", "picom", "picom-shadows"):
                 if name in self.desktop:
                     self.start(name)
         except BaseException:
@@ -410,6 +422,12 @@ class PrivateDisplay:
             # xfwm4 reads its settings through xfconf, which needs a D-Bus session of its own.
             command = ["dbus-run-session", "xfwm4", "--sm-client-disable"]
             ready = lambda: root_property("_NET_SUPPORTING_WM_CHECK") != ""
+        elif name in ("mutter", "kwin"):
+            # Each needs a D-Bus session; both take the screen as window and compositing manager.
+            program = ["mutter", "--x11"] if name == "mutter" else ["kwin_x11"]
+            command = ["dbus-run-session", "--"] + program + ["--replace"]
+            ready = lambda: (root_property("_NET_SUPPORTING_WM_CHECK") != "" and
+                             xpixels.selection_owner("_NET_WM_CM_S0") != 0)
         elif name in ("picom", "picom-shadows"):
             command = ["picom", "--backend", "xrender"] + (["--shadow"] if name == "picom-shadows" else [])
             ready = lambda: xpixels.selection_owner("_NET_WM_CM_S0") != 0
@@ -417,12 +435,13 @@ class PrivateDisplay:
             raise Failure(f"unknown desktop program {name}")
         log_path = os.path.join(self.folder, f"{name}.log")
         # Each in a process group of its own, which stop() ends whole with the D-Bus daemons
-        # xfwm4 brings along; NO_AT_BRIDGE keeps GTK from starting an accessibility bus.
+        # xfwm4, mutter and kwin bring along; NO_AT_BRIDGE keeps GTK from starting an accessibility
+        # bus. Their settings and runtime files stay in the display's folder.
         with open(log_path, "wb") as log:
             self.helpers[name] = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT,
-                                                  start_new_session=True,
-                                                  env=dict(os.environ, HOME=self.folder, NO_AT_BRIDGE="1"))
-        wait_until(lambda: ready() or self.helpers[name].poll() is not None, f"{name} did not start")
+                                                  start_new_session=True, env=desktop_environment(self.folder))
+        # mutter and kwin take a few seconds to set up OpenGL on a busy machine.
+        wait_until(lambda: ready() or self.helpers[name].poll() is not None, f"{name} did not start", timeout=30)
         if self.helpers[name].poll() is not None:
             with open(log_path, errors="replace") as f:
                 raise Failure(f"{name} exited at start: {f.read()[-600:]}")

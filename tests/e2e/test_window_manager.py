@@ -1,7 +1,12 @@
 """Under a reparenting window manager (openbox, with picom compositing; another one through
 ORVELA_E2E_DESKTOP) the window keeps what a window manager could take from it: it opens at its
 place without decorations, stays above an ordinary window mapped after it, and keeps the keyboard
-for Ctrl+Shift+G once the user has clicked it after working in the other window."""
+for Ctrl+Shift+G once the user has clicked it after working in the other window.
+
+KWin's policy: JUCE gives a window without a title bar KDE's _KDE_NET_WM_WINDOW_TYPE_OVERRIDE type
+where that atom exists, and KWin then keeps it above ordinary windows without listing
+_NET_WM_STATE_ABOVE in its state; there the stacking and the screen show that it stays above.
+mutter leaves an undecorated window without _NET_FRAME_EXTENTS."""
 
 import os
 import subprocess
@@ -46,10 +51,12 @@ def scenario(executable):
             ours = int(program.window)
 
             state = program.window_property("_NET_WM_STATE")
-            check("_NET_WM_STATE_ABOVE" in state, f"not kept above: {state.strip()}")
+            check("_NET_WM_STATE_ABOVE" in state or "kwin" in desktop_from_environment(),
+                  f"not kept above: {state.strip()}")
             extents = subprocess.run(["xprop", "-id", program.window, "_NET_FRAME_EXTENTS"],
                                      capture_output=True, text=True, timeout=10).stdout
-            check("= 0, 0, 0, 0" in extents, f"the window manager decorates the window: {extents.strip()}")
+            check("= 0, 0, 0, 0" in extents or "not found" in extents,
+                  f"the window manager decorates the window: {extents.strip()}")
 
             viewer = open_other_window(folder)
             time.sleep(0.5)
@@ -58,9 +65,13 @@ def scenario(executable):
             shown = xpixels.read_screen(120, 160, 1, 1).at(0, 0)[:3]
             check(shown == PANEL, f"the screen shows {shown} where the timer's panel is")
 
-            # Work in the other window, then click the timer: the shortcut reaches it.
+            # Work in the other window, which stays below the timer, then click the timer: the
+            # shortcut reaches it.
             click_at(650, 550)
             time.sleep(0.3)
+            check(stacking()[-1] == ours, f"the window clicked went above the timer: {stacking()}")
+            shown = xpixels.read_screen(120, 160, 1, 1).at(0, 0)[:3]
+            check(shown == PANEL, f"the screen shows {shown} where the timer's panel is after a click elsewhere")
             click_at(350, 250)  # the countdown panel
             time.sleep(0.3)
             move_pointer(330, 250)  # the pointer stays on the window: only the key ghosts it
