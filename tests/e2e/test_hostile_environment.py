@@ -1,8 +1,9 @@
 """The program in a hostile environment: a state folder it cannot write, a full disk, folders in
 the place of every state and lock file (empty ones give way to the files, others stay), and a
 settings file of several megabytes. In each it starts, its window ghosts and comes back, and it
-reports nothing: no dialog, no output, exit code 0 on SIGINT. Scenarios that need a tmpfs are
-skipped, with a message, where mounting fails."""
+reports nothing: no dialog, no output, exit code 0 on SIGINT. Where a tmpfs cannot be mounted
+(mounting needs root), the scenarios that need one are left out, the others still run, and the
+test then reports itself skipped (exit code 77) naming what it left out."""
 
 import errno
 import json
@@ -14,6 +15,11 @@ from orvela import (Program, TemporaryHome, bounds_of, check, ghost_and_back, mo
                     move_pointer, press_keys, quits_quietly, run)
 
 SAVED_PLACE = (300, 200, 500, 520)
+SKIP = 77
+
+
+class LeftOut(Exception):
+    """A scenario that cannot run here; the others still run."""
 
 
 def settings_text(bounds):
@@ -45,8 +51,7 @@ def read_only_state_folder(executable):
         state = home.state_file()
         with mounted_tmpfs(state, "1m") as mounted:
             if not mounted:
-                print("SKIPPED read-only state folder: cannot mount a tmpfs here (needs root)")
-                return
+                raise LeftOut("read-only state folder")
             write_file(home.settings_file(), settings_text(SAVED_PLACE))
             subprocess.run(["mount", "-o", "remount,ro", state], check=True)
 
@@ -60,8 +65,7 @@ def full_disk(executable):
     with TemporaryHome() as home:
         with mounted_tmpfs(home.path, "512k") as mounted:
             if not mounted:
-                print("SKIPPED full disk: cannot mount a tmpfs here (needs root)")
-                return
+                raise LeftOut("full disk")
             write_file(home.settings_file(), settings_text(SAVED_PLACE))
             try:
                 with open(os.path.join(home.path, "filler"), "wb") as filler:
@@ -147,12 +151,20 @@ def settings_file_of_several_megabytes(executable):
         check(bounds_of(saved["visible"]["bounds"]) == (100, 100, 500, 520), f"saved: {saved['visible']}")
 
 
+SCENARIOS = (read_only_state_folder, full_disk, empty_folders_in_place_of_files,
+             folders_with_content_in_place_of_files, settings_file_of_several_megabytes)
+
+
 def scenario(executable):
-    read_only_state_folder(executable)
-    full_disk(executable)
-    empty_folders_in_place_of_files(executable)
-    folders_with_content_in_place_of_files(executable)
-    settings_file_of_several_megabytes(executable)
+    left_out = []
+    for each in SCENARIOS:
+        try:
+            each(executable)
+        except LeftOut as reason:
+            left_out.append(str(reason))
+    if left_out:
+        print(f"skipped: {', '.join(left_out)}: cannot mount a tmpfs here (needs root)")
+        sys.exit(SKIP)
 
 
 if __name__ == "__main__":
