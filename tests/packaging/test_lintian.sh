@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package into a temporary folder and checks it as Debian does: lintian finds
-# no error and no warning, and the package carries the manual page, the copyright file with the
-# whole licence and a changelog whose newest entry is the package's version.
+# no error and no warning, and none of its hardening tags; the program is built with Debian's
+# hardening flags; and the package carries the manual page, the copyright file with the whole
+# licence and a changelog whose newest entry is the package's version.
 set -euo pipefail
 build=$1
 source_dir=$2
@@ -11,9 +12,24 @@ trap 'rm -rf "$out"' EXIT
 (cd "$build" && cpack -B "$out" > "$out/cpack.log" 2>&1) || { cat "$out/cpack.log"; exit 1; }
 deb=$(ls "$out"/orvela-timer_*.deb)
 
-lintian --fail-on error,warning "$deb" || { echo "lintian rejects $(basename "$deb")"; exit 1; }
+lintian --fail-on error,warning --display-info "$deb" > "$out/lintian.log" ||
+    { cat "$out/lintian.log"; echo "lintian rejects $(basename "$deb")"; exit 1; }
+# Lintian tells of missing hardening only in its informational tags (hardening-no-relro,
+# hardening-no-bindnow, hardening-no-fortify-functions, hardening-no-pie).
+if grep ' hardening-' "$out/lintian.log"; then echo "the program is built without hardening flags"; exit 1; fi
 
 dpkg-deb -x "$deb" "$out/root"
+program=$out/root/usr/bin/orvela-timer
+
+# What hardening-check (devscripts) looks at, read from the ELF file itself: lintian has no tag
+# for the stack protector, and its silence on the others would also follow from a tag it dropped.
+dynamic_symbols=$(readelf --wide --dyn-syms "$program")
+grep -qw '__stack_chk_fail' <<<"$dynamic_symbols" || { echo "no stack protector: -fstack-protector-strong missing"; exit 1; }
+grep -qE '__[a-z0-9_]+_chk\b' <<<"$dynamic_symbols" || { echo "no fortified functions: _FORTIFY_SOURCE missing"; exit 1; }
+readelf --wide --program-headers "$program" | grep -qw GNU_RELRO || { echo "no RELRO segment: -z relro missing"; exit 1; }
+readelf --wide --dynamic "$program" | grep -qE '\(FLAGS(_1)?\).*\bNOW\b' || { echo "symbols bound lazily: -z now missing"; exit 1; }
+readelf --wide --file-header "$program" | grep -qE 'Type: +DYN' || { echo "not a position-independent executable"; exit 1; }
+
 doc=$out/root/usr/share/doc/orvela-timer
 for path in usr/share/man/man1/orvela-timer.1.gz usr/share/doc/orvela-timer/copyright \
     usr/share/doc/orvela-timer/changelog.gz; do
