@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package into a temporary folder and checks it as Debian does: lintian finds
 # no error and no warning, and none of its hardening tags; the program is built with Debian's
-# hardening flags; and the package carries the manual page, the copyright file with the whole
-# licence and a changelog whose newest entry is the package's version.
+# hardening flags; every library it opens by name is a dependency of the package; and the package
+# carries the manual page, the copyright file with the whole licence and a changelog whose newest
+# entry is the package's version.
 set -euo pipefail
 build=$1
 source_dir=$2
@@ -29,6 +30,21 @@ grep -qE '__[a-z0-9_]+_chk\b' <<<"$dynamic_symbols" || { echo "no fortified func
 readelf --wide --program-headers "$program" | grep -qw GNU_RELRO || { echo "no RELRO segment: -z relro missing"; exit 1; }
 readelf --wide --dynamic "$program" | grep -qE '\(FLAGS(_1)?\).*\bNOW\b' || { echo "symbols bound lazily: -z now missing"; exit 1; }
 readelf --wide --file-header "$program" | grep -qE 'Type: +DYN' || { echo "not a position-independent executable"; exit 1; }
+
+# JUCE and our patches open X libraries with dlopen, which dpkg-shlibdeps cannot see: each
+# library named in the program must come from a package the package depends on. JUCE opens
+# libXss only for Desktop::setScreenSaverEnabled, which the program never calls.
+not_needed=(libXss.so.1)
+# One package name a line, alternatives and versions dropped.
+depended_on=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*//; s/[[:space:]]//g')
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for library in $(strings "$program" | grep -xE 'lib[A-Za-z0-9_+-]+\.so\.[0-9]+' | sort -u); do
+    [[ " ${not_needed[*]} " == *" $library "* ]] && continue
+    owner=$(dpkg-query -S "*/$multiarch/$library" 2>/dev/null | sed -n '1s/:.*//p')
+    [ -n "$owner" ] || { echo "no installed package holds $library, which the program opens"; exit 1; }
+    grep -qxF "$owner" <<<"$depended_on" ||
+        { echo "the program opens $library, but the package does not depend on $owner"; exit 1; }
+done
 
 doc=$out/root/usr/share/doc/orvela-timer
 for path in usr/share/man/man1/orvela-timer.1.gz usr/share/doc/orvela-timer/copyright \
