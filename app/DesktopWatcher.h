@@ -1,22 +1,24 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "app/CompositorWatch.h"
+#include "app/PointerCrossingWatch.h"
+#include "app/WorkAreaWatch.h"
+#include "app/XConnection.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
 namespace ORVELA
 {
 
-/** Follows what JUCE does not tell about the X desktop: whether a compositing manager runs (the
-    owner of the _NET_WM_CM_Sn selection), the window manager's work area (_NET_WORKAREA,
-    _GTK_WORKAREAS_Dn), which JUCE reads only once, and a pointer that leaves the program's window
-    for a surface the X server does not know. It keeps an X connection of its own whose socket
-    wakes the message loop only when one of them changes, so an idle desktop costs nothing.
-    Without an X server (or without the XFixes extension for the compositor) it simply reports
-    nothing. */
+/** Follows what JUCE does not tell about the X desktop, each concern in a class of its own on one
+    shared X connection: whether a compositing manager runs (CompositorWatch), the window manager's
+    work area (WorkAreaWatch), a pointer that leaves the program's window for a surface the X
+    server does not know (PointerCrossingWatch), and where the X server has the window. The
+    connection's socket wakes the message loop only when one of them changes, so an idle desktop
+    costs nothing. Without an X server (or without the XFixes extension for the compositor) it
+    simply reports nothing. */
 class DesktopWatcher final
 {
 public:
@@ -33,28 +35,23 @@ public:
     };
 
     explicit DesktopWatcher (Callbacks callbacks);
-    ~DesktopWatcher();
 
-    /** The work areas the window manager publishes for the current desktop, in physical pixels:
-        one per monitor from _GTK_WORKAREAS_Dn where present, else the one of _NET_WORKAREA.
-        Empty without a window manager that publishes one. Each call asks the X server. */
-    std::vector<juce::Rectangle<int>> readWorkAreas();
+    /** The window manager's work areas for the current desktop, in physical pixels (see
+        WorkAreaWatch::read). Each call asks the X server. */
+    std::vector<juce::Rectangle<int>> readWorkAreas() { return workAreas.read(); }
 
     /** Starts following the pointer's crossings of the given X window (the program's own). */
-    void watchPointerCrossings (unsigned long window);
+    void watchPointerCrossings (unsigned long window) { crossings.watch (window); }
 
     /** Where the X server says the watched window's top-left corner stands, in physical pixels;
         nothing without a watched window. Each call asks the X server. */
     std::optional<juce::Point<int>> watchedWindowPosition();
 
 private:
-    struct Connection;
-
-    void handlePendingEvents();
-    bool pointerIsOverNoWindow();
-
-    Callbacks callbacks;
-    std::unique_ptr<Connection> connection;
+    XConnection connection; // first: the watches below use it and go before it
+    CompositorWatch compositor;
+    WorkAreaWatch workAreas;
+    PointerCrossingWatch crossings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DesktopWatcher)
 };

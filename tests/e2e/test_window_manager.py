@@ -73,7 +73,11 @@ def scenario(executable):
             shown = xpixels.read_screen(120, 160, 1, 1).at(0, 0)[:3]
             check(shown == PANEL, f"the screen shows {shown} where the timer's panel is after a click elsewhere")
             click_at(350, 250)  # the countdown panel
-            time.sleep(0.3)
+            # The window manager hands the focus over in its own time (mutter on a busy machine
+            # took more than 0.3 s); a user types once it has.
+            wait_until(lambda: window_ids(root_property("_NET_ACTIVE_WINDOW"))[:1] == [ours],
+                       f"the click left the focus with {root_property('_NET_ACTIVE_WINDOW').strip()}")
+            time.sleep(0.3)  # and the program has heard of it
             move_pointer(330, 250)  # the pointer stays on the window: only the key ghosts it
             press_keys("ctrl+shift+g")
             program.wait_for_size(250, 260, timeout=4)

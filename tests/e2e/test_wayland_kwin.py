@@ -1,0 +1,34 @@
+"""KDE Plasma on Wayland: the program runs through XWayland under kwin_wayland, nested in a private
+Xvfb (see nested_wayland.py). It opens at its saved place (100, 100); when the pointer leaves it
+for the empty desktop, the X server sees the pointer over no window and the window turns into its
+ghost, and grows back when the pointer rests on the ghost; twice, and once more at a scale of 2,
+where KWin scales the X11 window itself and XWayland keeps the desktop's logical pixels.
+
+What XWayland 22.1 (Debian 12) does under KWin, found with WAYLAND_DEBUG and a KWin script: once
+the pointer has moved inside an X11 window (any X11 window, framed or override-redirect), KWin
+sends XWayland the pointer's leave when it goes onto the desktop or a Wayland window, and KWin's
+own cursor stands there, but XWayland keeps the pointer over the window at its last position and
+reports no crossing to any X client. Entering a window and leaving it without moving inside
+works. No X11 program can tell these apart from a pointer resting on it, so this scenario enters
+and leaves the window in single jumps; the README's desktop table says so."""
+
+import shutil
+import sys
+
+from nested_wayland import SKIP, NestedKWin, leave_and_hover_back
+from orvela import run
+
+AWAY = [(900, 650), (850, 80)]  # on the empty desktop, right of the window
+
+
+def scenario(executable):
+    leave_and_hover_back(NestedKWin(), executable, (100, 100, 500, 520), AWAY)
+    leave_and_hover_back(NestedKWin(scale=2), executable, (100, 100, 500, 520), AWAY)
+
+
+if __name__ == "__main__":
+    missing = NestedKWin.missing()
+    if missing:
+        print(f"skipped: {', '.join(missing)} not installed (scripts/setup.sh installs them)")
+        sys.exit(SKIP)
+    run(scenario, sys.argv[1], desktop=[], size="2100x1600")
