@@ -53,9 +53,13 @@ def scenario(executable):
             program.wait_for_geometry((100, 100, 500, 520))
             time.sleep(1.0)
 
+            # Two pictures seconds apart, the second after the idle window has dropped its back
+            # buffer (3.1 s after its last repaint): pixels that change while nothing happens
+            # (a blinking caret, an animation that never ends, content lost with the buffer) show.
+            before_idling = picture(program)
             idle = wakeups_per_second(program)
             check(idle < MOST_WAKEUPS_PER_SECOND, f"idle full-size window: {idle:.1f} wake-ups per second")
-            check(picture(program) == picture(program), "an idle window changes its pixels")
+            check(picture(program) == before_idling, "an idle window changes its pixels")
 
             press_keys("Return")  # starts the countdown; the content has the keyboard focus
             time.sleep(0.5)
