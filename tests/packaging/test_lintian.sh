@@ -61,4 +61,4 @@ changelog_version=$(dpkg-parsechangelog -l "$out/changelog" -S Version)
 # The stand-alone AGPL-3 paragraph of the copyright file, unindented, is LICENSE word for word.
 awk -v RS= '/^License: AGPL-3\n/' "$doc/copyright" | sed '1d; s/^ //; s/^\.$//' > "$out/agpl"
 cmp -s "$out/agpl" "$source_dir/LICENSE" || { echo "the copyright file's AGPL text differs from LICENSE"; exit 1; }
-echo "lintian accepts the package; manual page, copyright and changelog are in it"
+echo "lintian accepts the package; the program is hardened and its libraries are dependencies; manual page, copyright and changelog are in it"
