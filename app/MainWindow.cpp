@@ -266,6 +266,14 @@ juce::Point<int> MainWindow::pointerScreenPosition() const
     return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
 }
 
+bool MainWindow::watchPointerMotion (bool shouldWatch)
+{
+    if (motionWatch == nullptr && shouldWatch)
+        motionWatch = std::make_unique<PointerMotionWatch> ([this] { engine->pointerMoved(); });
+
+    return motionWatch != nullptr && motionWatch->watch (shouldWatch);
+}
+
 //==============================================================================
 void MainWindow::mouseMove (const juce::MouseEvent& e) { checkPointerEntry (e); }
 void MainWindow::mouseEnter (const juce::MouseEvent& e) { checkPointerEntry (e); }
@@ -275,6 +283,10 @@ void MainWindow::checkPointerEntry (const juce::MouseEvent& e)
 {
     if (engine == nullptr || content == nullptr)
         return;
+
+    // A pointer warped onto the window (as remote-desktop tools move it) makes no raw motion;
+    // its crossing and moves over the window wake a sleeping ghost instead.
+    engine->pointerMoved();
 
     const auto screenPosition = e.getScreenPosition();
     const auto inContent = screenPosition - content->getScreenPosition();

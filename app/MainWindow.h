@@ -2,6 +2,7 @@
 
 #include "app/ApplicationDescriptor.h"
 #include "app/DesktopWatcher.h"
+#include "app/PointerMotionWatch.h"
 #include "app/WindowHost.h"
 #include "app/WindowPlaceCheck.h"
 #include "content/ContentTypes.h"
@@ -60,6 +61,7 @@ public:
     void setWindowResizable (bool resizable) override;
     bool pointerIsInsideWindow() const override;
     juce::Point<int> pointerScreenPosition() const override;
+    bool watchPointerMotion (bool shouldWatch) override;
 
     //==============================================================================
     // Window events
@@ -99,6 +101,7 @@ private:
     std::unique_ptr<Engine> engine;
     juce::ApplicationCommandManager commandManager;
     std::unique_ptr<DesktopWatcher> desktopWatcher;
+    std::unique_ptr<PointerMotionWatch> motionWatch; // made when a ghost first sleeps
     std::unique_ptr<WindowPlaceCheck> placeCheck;
     bool semiTransparentWindows = false; // a compositor shows the window's transparent pixels
 

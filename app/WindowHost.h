@@ -55,6 +55,15 @@ public:
 
     /** The pointer's screen position, rounded to whole pixels. */
     virtual juce::Point<int> pointerScreenPosition() const = 0;
+
+    /** While on, the window calls Engine::pointerMoved() as soon as the pointer moves anywhere
+        (and whenever it enters the window). True when the window can watch; a window that
+        cannot leaves it off, and the engine then keeps polling the pointer. */
+    virtual bool watchPointerMotion (bool shouldWatch)
+    {
+        juce::ignoreUnused (shouldWatch);
+        return false;
+    }
 };
 
 } // namespace ORVELA

@@ -59,9 +59,10 @@ endforeach()
 target_compile_definitions(juce PUBLIC ${JUCE_DEFINITIONS})
 
 find_package(PkgConfig REQUIRED)
-# XFixes is ours: the window follows a compositor's arrival through its selection events.
+# XFixes and XInput 2 are ours: the window follows a compositor's arrival through XFixes'
+# selection events, and a resting ghost wakes on XInput 2's raw pointer motion.
 pkg_check_modules(JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
     freetype2 fontconfig alsa libpng libjpeg zlib x11 xrandr xinerama xcursor xext xrender xcomposite
-    xfixes)
+    xfixes xi)
 find_package(Threads REQUIRED)
 target_link_libraries(juce PUBLIC PkgConfig::JUCE_SYSTEM_LIBS Threads::Threads ${CMAKE_DL_LIBS} rt)

@@ -1,6 +1,7 @@
 #include "content/ORVELAContent.h"
 
 #include "app/StatePaths.h"
+#include "app/TimerWakeUps.h"
 #include "sound/NotificationSounds.h"
 
 #include <algorithm>
@@ -56,6 +57,7 @@ ORVELAContent::ORVELAContent (Clock& clockToUse, std::unique_ptr<NotificationSou
     updateRemainingFromClock();
     refreshTimerUI (true);
 
+    shareWakeUps (*this);
     startTimer (250);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "app/TimerWakeUps.h"
 #include "engine/GhostGeometry.h"
 #include "engine/GlobalGhostCommand.h"
 #include "persistence/Displays.h"
@@ -32,6 +33,7 @@ Engine::Engine (WindowHost& hostToUse, ApplicationDescriptor descriptorToUse, En
     , globalGhostFile (environment.paths.globalGhostCommandFile())
     , globalGhostLock (StatePaths::globalGhostLockName, environment.lockFolder)
 {
+    shareWakeUps (*this);
 }
 
 Engine::~Engine() { shutdown(); }
@@ -50,7 +52,7 @@ void Engine::startUp()
     // Commands issued before start-up are not carried out (read without the global lock).
     lastGlobalGhostCommand = parsedGlobalGhostFile.read (globalGhostFile, GlobalGhostCommand::read);
     registry.claimVisible (visibleBounds, persistentState.settings.pinned);
-    startTimer (visiblePeriodMs);
+    tickEvery (visiblePeriodMs);
     store.save (persistentState);
 }
 
@@ -98,7 +100,7 @@ void Engine::timerCallback()
         return;
     }
 
-    if ((state == EngineState::Ghost || state == EngineState::HoverPending) && isShiftHeld())
+    if (! sleeping && (state == EngineState::Ghost || state == EngineState::HoverPending) && isShiftHeld())
     {
         rearmGhost();
         return;
@@ -203,7 +205,7 @@ void Engine::tickLeavePending (double time)
     if (host.pointerIsInsideWindow())
     {
         state = EngineState::Visible;
-        startTimer (visiblePeriodMs);
+        tickEvery (visiblePeriodMs);
         return;
     }
 
@@ -213,7 +215,8 @@ void Engine::tickLeavePending (double time)
 
 void Engine::tickGhost (double time)
 {
-    if (time - lastOverlapCheck >= overlapCheckIntervalMs)
+    // A sleeping ghost's every tick is an overlap check.
+    if (sleeping || time - lastOverlapCheck >= overlapCheckIntervalMs)
     {
         lastOverlapCheck = time;
 
@@ -221,16 +224,22 @@ void Engine::tickGhost (double time)
             return;
     }
 
+    if (sleeping)
+        return;
+
     // A ghost born under a resting pointer must not come back until the pointer moves.
     const auto pointer = host.pointerScreenPosition();
+    const auto inside = host.pointerIsInsideWindow();
+    const auto resting = pointer == lastTickPointerPosition;
+    lastTickPointerPosition = pointer;
 
     if (pointer != lastPointerPosition)
         ghostPointerMoved = true;
-    else if (! ghostPointerMoved)
-        return;
 
-    if (host.pointerIsInsideWindow() && registry.mayBeginHoverAt (pointer))
+    if (ghostPointerMoved && inside && registry.mayBeginHoverAt (pointer))
         beginHoverDelay (time);
+    else if (resting && ! inside)
+        sleepUntilPointerMoves();
 }
 
 void Engine::tickHoverPending (double time)
@@ -277,14 +286,14 @@ void Engine::pointerEntered (juce::Point<int> screenPosition)
 
         case EngineState::Visible:
             pointerHasEntered = true;
-            startTimer (visiblePeriodMs);
+            tickEvery (visiblePeriodMs);
             break;
 
         case EngineState::LeavePending:
             pointerHasEntered = true;
-            stopTimer();
+            stopTicking();
             state = EngineState::Visible;
-            startTimer (visiblePeriodMs);
+            tickEvery (visiblePeriodMs);
             break;
 
         case EngineState::GhostTransition:
@@ -316,6 +325,12 @@ void Engine::pointerLeft()
         returnToGhost();
 }
 
+void Engine::pointerMoved()
+{
+    if (sleeping && state == EngineState::Ghost)
+        tickEvery (ghostPeriodMs);
+}
+
 void Engine::dragStarted()
 {
     if (state == EngineState::ShutDown || dragging)
@@ -329,7 +344,7 @@ void Engine::dragStarted()
     else if (state == EngineState::HoverPending)
         state = EngineState::Ghost;
 
-    stopTimer();
+    stopTicking();
 }
 
 void Engine::dragEnded()
@@ -351,12 +366,12 @@ void Engine::dragEnded()
     {
         lastPointerPosition = host.pointerScreenPosition();
         ghostPointerMoved = false;
-        startTimer (ghostPeriodMs);
+        tickEvery (ghostPeriodMs);
     }
     else
     {
         pointerHasEntered = true;
-        startTimer (visiblePeriodMs);
+        tickEvery (visiblePeriodMs);
     }
 }
 
@@ -390,12 +405,43 @@ double Engine::now() const { return environment.clock->millisecondCounter(); }
 
 bool Engine::isShiftHeld() const { return environment.shiftIsHeld ? environment.shiftIsHeld() : realtimeShiftIsHeld(); }
 
+void Engine::tickEvery (int periodMs)
+{
+    stopWatchingPointerMotion();
+    startTimer (periodMs);
+}
+
+void Engine::stopTicking()
+{
+    stopWatchingPointerMotion();
+    stopTimer();
+}
+
+void Engine::sleepUntilPointerMoves()
+{
+    // Until the pointer moves, a tick would see nothing new; the host wakes the ghost on motion.
+    if (! host.watchPointerMotion (true))
+        return;
+
+    sleeping = true;
+    startTimer (sleepingGhostPeriodMs);
+}
+
+void Engine::stopWatchingPointerMotion()
+{
+    if (! sleeping)
+        return;
+
+    sleeping = false;
+    host.watchPointerMotion (false);
+}
+
 void Engine::beginLeaveDelay (double time)
 {
     state = EngineState::LeavePending;
     animationStart = time;
     animationDuration = leaveDelayMs;
-    startTimer (animationPeriodMs);
+    tickEvery (animationPeriodMs);
 }
 
 void Engine::beginHoverDelay (double time)
@@ -403,13 +449,13 @@ void Engine::beginHoverDelay (double time)
     state = EngineState::HoverPending;
     animationStart = time;
     animationDuration = hoverDelayMs;
-    startTimer (animationPeriodMs);
+    tickEvery (animationPeriodMs);
 }
 
 void Engine::returnToGhost()
 {
     state = EngineState::Ghost;
-    startTimer (ghostPeriodMs);
+    tickEvery (ghostPeriodMs);
 }
 
 void Engine::rearmGhost()
@@ -417,7 +463,7 @@ void Engine::rearmGhost()
     state = EngineState::Ghost;
     lastPointerPosition = host.pointerScreenPosition();
     ghostPointerMoved = false;
-    startTimer (ghostPeriodMs);
+    tickEvery (ghostPeriodMs);
 }
 
 void Engine::presentCurrentFace()

@@ -5,9 +5,9 @@
 #include "app/StatePaths.h"
 #include "app/WindowHost.h"
 #include "engine/EngineState.h"
-#include "occupancy/FileChangeCheck.h"
 #include "occupancy/GhostRegistry.h"
 #include "occupancy/NamedLock.h"
+#include "persistence/FileChangeCheck.h"
 #include "persistence/SettingsStore.h"
 
 #include <juce_events/juce_events.h>
@@ -41,14 +41,17 @@ struct EngineEnvironment
 
     Everything runs on the message thread, driven by the engine's own timer (250 ms while the
     window is full-size, 33 ms while ghosted, 16 ms during delays and animations) and by the
-    window's calls below. Inter-process lock order: the global ghost lock is the outer one; the
-    registry takes its visible or ghost lock inside it and never holds those two at once. */
+    window's calls below. A ghost whose pointer rests away from it sleeps: where the window can
+    watch the pointer's motion, the timer runs at 250 ms for the overlap check and the Global
+    Ghost poll alone, and the first motion brings back the 33 ms tick. Inter-process lock order: the global ghost lock
+   is the outer one; the registry takes its visible or ghost lock inside it and never holds those two at once. */
 class Engine final : public juce::Timer
 {
 public:
     //==============================================================================
     static constexpr int visiblePeriodMs = 250;
     static constexpr int ghostPeriodMs = 33;
+    static constexpr int sleepingGhostPeriodMs = 250;
     static constexpr int animationPeriodMs = 16;
 
     static constexpr double leaveDelayMs = 200.0;
@@ -126,6 +129,9 @@ public:
     /** The pointer left the window's active area. */
     void pointerLeft();
 
+    /** The pointer moved somewhere on the screen; wakes a sleeping ghost. */
+    void pointerMoved();
+
     /** The user starts dragging the window: delays are abandoned, animations stand still. */
     void dragStarted();
 
@@ -172,6 +178,9 @@ public:
     bool isDragging() const noexcept { return dragging; }
     bool isPlacementDirty() const noexcept { return placementDirty; }
 
+    /** Whether the ghost sleeps until the pointer moves. */
+    bool isSleeping() const noexcept { return sleeping; }
+
     /** The natural ghost of a full-size rectangle under the current settings. */
     juce::Rectangle<int> naturalGhostFor (juce::Rectangle<int> visible) const;
 
@@ -190,6 +199,10 @@ private:
     void tickLeavePending (double time);
     void tickGhost (double time);
     void tickHoverPending (double time);
+    void tickEvery (int periodMs);
+    void stopTicking();
+    void sleepUntilPointerMoves();
+    void stopWatchingPointerMotion();
     void beginLeaveDelay (double time);
     void beginHoverDelay (double time);
     void returnToGhost();
@@ -229,8 +242,10 @@ private:
     bool ghostPointerMoved = false;
     bool placementDirty = false;
     bool dragging = false;
+    bool sleeping = false;
     juce::Point<int> transitionStartPointer;
     juce::Point<int> lastPointerPosition;
+    juce::Point<int> lastTickPointerPosition;
     juce::Rectangle<int> visibleBounds;
     juce::Rectangle<int> naturalGhostBounds;
     juce::Rectangle<int> ghostBounds;

@@ -30,7 +30,7 @@ void Engine::requestGhost()
             {
                 persistentState.settings.pinned = false;
                 registry.claimVisible (visibleBounds, false);
-                startTimer (visiblePeriodMs);
+                tickEvery (visiblePeriodMs);
                 presentCurrentFace();
                 store.save (persistentState);
             }
@@ -118,7 +118,7 @@ void Engine::setPinned (bool pinned)
 
     persistentState.settings.pinned = pinned;
     registry.claimVisible (visibleBounds, pinned);
-    startTimer (visiblePeriodMs);
+    tickEvery (visiblePeriodMs);
     presentCurrentFace();
     store.save (persistentState);
 }
@@ -139,7 +139,7 @@ void Engine::shutdown()
     if (state == EngineState::ShutDown)
         return;
 
-    stopTimer();
+    stopTicking();
 
     if (state == EngineState::Ghost)
         persistentState.ghost = placementFor (host.windowBounds(), currentDisplays());

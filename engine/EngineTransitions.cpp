@@ -22,7 +22,7 @@ void Engine::startGhostTransition()
 
     registry.releaseAll();
 
-    stopTimer();
+    stopTicking();
     transitionStartPointer = host.pointerScreenPosition();
     ghostPointerMoved = false;
 
@@ -86,7 +86,7 @@ void Engine::claimGhostPlace (juce::Rectangle<int> area)
 
 void Engine::completeGhostTransition()
 {
-    stopTimer();
+    stopTicking();
     applyWindowBounds (ghostBounds);
     host.presentGhost (persistentState.settings, descriptor.ghostLabel);
 
@@ -97,7 +97,7 @@ void Engine::completeGhostTransition()
     lastOverlapCheck = 0.0; // the first ghost tick checks for overlaps at once
     lastPointerPosition = host.pointerScreenPosition();
     ghostPointerMoved = false;
-    startTimer (ghostPeriodMs);
+    tickEvery (ghostPeriodMs);
 }
 
 void Engine::scheduleSettling (juce::Rectangle<int> from, juce::Rectangle<int> to)
@@ -113,7 +113,7 @@ void Engine::startVisibleTransition()
     if (dragging || state == EngineState::Visible || state == EngineState::ShutDown)
         return;
 
-    stopTimer();
+    stopTicking();
     pointerHasEntered = true;
     settingsOpen = false;
     paletteOpen = false;
@@ -135,7 +135,7 @@ void Engine::startVisibleTransition()
 
 void Engine::completeVisibleTransition()
 {
-    stopTimer();
+    stopTicking();
     applyWindowBounds (visibleBounds);
     host.setWindowResizable (true);
     host.presentApplication (persistentState.settings);
@@ -149,7 +149,7 @@ void Engine::completeVisibleTransition()
     if (! persistentState.settings.pinned && pointerHasEntered && ! host.pointerIsInsideWindow())
         beginLeaveDelay (now());
     else
-        startTimer (visiblePeriodMs);
+        tickEvery (visiblePeriodMs);
 }
 
 //==============================================================================
@@ -196,7 +196,7 @@ void Engine::beginAnimation (EngineState animationState, juce::Rectangle<int> fr
     animationTo = to;
     animationStart = now();
     animationDuration = duration;
-    startTimer (animationPeriodMs);
+    tickEvery (animationPeriodMs);
 }
 
 void Engine::animationFrame (double time)

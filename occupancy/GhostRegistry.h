@@ -2,10 +2,10 @@
 
 #include "app/Clock.h"
 #include "occupancy/CollisionResolver.h"
-#include "occupancy/FileChangeCheck.h"
 #include "occupancy/NamedLock.h"
 #include "occupancy/OccupancyEntry.h"
 #include "occupancy/ProcessLiveness.h"
+#include "persistence/FileChangeCheck.h"
 
 #include <juce_graphics/juce_graphics.h>
 

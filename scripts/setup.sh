@@ -9,7 +9,7 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libpng-dev libjpeg-dev zlib1g-dev
-    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxi6
+    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxi6 libxi-dev
     libxrender-dev libxcomposite-dev libxfixes-dev
     xvfb xdotool x11-utils imagemagick python3
     picom openbox xfwm4 dbus-daemon xsettingsd x11-xserver-utils weston xwayland

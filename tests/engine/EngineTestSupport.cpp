@@ -80,6 +80,12 @@ juce::Point<int> FakeWindowHost::pointerScreenPosition() const
     return pointer;
 }
 
+bool FakeWindowHost::watchPointerMotion (bool shouldWatch)
+{
+    watchingPointerMotion = canWatchPointerMotion && shouldWatch;
+    return watchingPointerMotion;
+}
+
 void FakeWindowHost::userMovesWindowTo (juce::Rectangle<int> r)
 {
     bounds = r;

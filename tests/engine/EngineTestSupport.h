@@ -31,6 +31,7 @@ public:
     void setWindowResizable (bool resizable) override;
     bool pointerIsInsideWindow() const override;
     juce::Point<int> pointerScreenPosition() const override;
+    bool watchPointerMotion (bool shouldWatch) override;
 
     /** A user move or resize: the window takes r and tells the engine. */
     void userMovesWindowTo (juce::Rectangle<int> r);
@@ -46,6 +47,8 @@ public:
     juce::Point<int> pointer{5, 5};
     bool inside = false;
     int unguardedBoundsChanges = 0;
+    bool canWatchPointerMotion = false; ///< off: the engine polls the pointer as a plain window makes it
+    bool watchingPointerMotion = false;
 
     mutable std::vector<juce::String> calls;
 };

@@ -1,4 +1,4 @@
-#include "occupancy/FileChangeCheck.h"
+#include "persistence/FileChangeCheck.h"
 
 #include <sys/stat.h>
 #include <time.h>

@@ -1,4 +1,4 @@
-#include "occupancy/FileChangeCheck.h"
+#include "persistence/FileChangeCheck.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
