@@ -13,7 +13,7 @@ packages=(
     libxrender-dev libxcomposite-dev libxfixes-dev
     xvfb xdotool x11-utils imagemagick python3
     picom openbox xfwm4 dbus-daemon xsettingsd x11-xserver-utils weston xwayland
-    mutter kwin-x11 kwin-wayland
+    mutter gnome-shell kwin-x11 kwin-wayland plasma-workspace plasma-desktop
     pulseaudio pulseaudio-utils libasound2-plugins xserver-xorg-core xserver-xorg-video-dummy
     librsvg2-bin desktop-file-utils appstream dpkg-dev lintian groff man-db
 )

@@ -55,18 +55,27 @@ class NestedCompositor:
         try:
             # The outer pointer waits below the output and enters it once the compositor runs.
             self.move_pointer(self.OUTPUT[0] // 2, self.OUTPUT[1] * self.scale + 40)
+            self.before_start()
             with open(self.log, "wb") as log:
-                self.processes.append(subprocess.Popen(self.command(), env=self.env, stdout=log,
-                                                       stderr=subprocess.STDOUT, start_new_session=True))
-            wait_until(lambda: self.xwayland() is not None or self.processes[0].poll() is not None,
+                self.compositor = subprocess.Popen(self.command(), env=self.env, stdout=log,
+                                                   stderr=subprocess.STDOUT, start_new_session=True)
+            self.processes.append(self.compositor)
+            wait_until(lambda: self.xwayland() is not None or self.compositor.poll() is not None,
                        f"{self.name} did not start XWayland", timeout=40)
-            check(self.processes[0].poll() is None, f"{self.name} exited: {self.log_tail()}")
+            check(self.compositor.poll() is None, f"{self.name} exited: {self.log_tail()}")
             self.display, self.xauthority = self.xwayland()
             wait_until(self.xwayland_answers, f"{self.name}'s XWayland does not answer", timeout=20)
+            self.after_start()
         except BaseException:
             self.__exit__()
             raise
         return self
+
+    def before_start(self):
+        pass
+
+    def after_start(self):
+        pass
 
     def client_environment(self):
         """What an X11 program needs to run on this session's XWayland."""
@@ -143,6 +152,53 @@ class NestedMutter(NestedCompositor):
         return (found.group(1), auth[0]) if found and auth else None
 
 
+class NestedGnomeShell(NestedMutter):
+    """GNOME Shell, mutter's compositor with GNOME's top bar, in the same nested session. It
+    needs a system bus (without one its background fails to load and it stops at start); a private
+    D-Bus daemon with the session bus's rules serves as one. It starts in the overview, which
+    Escape closes; its top bar is 32 pixels high and leaves the work area (0, 32, 800, 568)."""
+
+    name = "gnome-shell"
+    PROGRAMS = ["gnome-shell", "Xwayland", "dbus-run-session", "dbus-daemon"]
+    TOP_BAR = 32
+
+    def before_start(self):
+        bus = os.path.join(self.folder, "system_bus")
+        self.processes.append(subprocess.Popen(
+            ["dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork", f"--address=unix:path={bus}"],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True))
+        wait_until(lambda: os.path.exists(bus), "the system bus did not start")
+        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = f"unix:path={bus}"
+
+    def command(self):
+        return ["dbus-run-session", "--", "gnome-shell", "--nested", "--wayland", "--wayland-display",
+                "wayland-orvela"]
+
+    def after_start(self):
+        # The keyboard of the outer display goes to the window under its pointer.
+        self.move_pointer(self.OUTPUT[0] - 20, self.OUTPUT[1] - 20)
+        deadline = time.time() + 30
+        while not self.desktop_shown():
+            check(time.time() < deadline, f"gnome-shell's overview did not close: {self.log_tail()}")
+            subprocess.run(["xdotool", "key", "Escape"], env=self.outer_environment(), capture_output=True,
+                           timeout=20)
+            time.sleep(1)
+
+    def desktop_shown(self):
+        """The overview's dark grey has given way to the desktop's blue below the top bar, and
+        XWayland has the top bar's work area."""
+        import xpixels
+        picture = xpixels.read_screen(self.OUTPUT[0] // 2, self.OUTPUT[1] - 40, 1, 1)
+        if picture is None:
+            return False
+        red, _, blue = picture.at(0, 0)[:3]
+        if blue < red + 60:
+            return False
+        result = subprocess.run(["xprop", "-root", "_NET_WORKAREA"], env=dict(os.environ, **self.client_environment()),
+                                capture_output=True, text=True, timeout=20)
+        return f"0, {self.TOP_BAR}, " in result.stdout
+
+
 class NestedKWin(NestedCompositor):
     name = "kwin"
     PROGRAMS = ["kwin_wayland", "Xwayland", "dbus-run-session"]
@@ -182,14 +238,27 @@ def inside(point, rect):
     return x <= point[0] < x + width and y <= point[1] < y + height
 
 
-def leave_and_hover_back(compositor, executable, full_place, away_points):
+def saved_place(place, display):
+    """A settings file whose window was last seen at place (x, y, width, height) on a display of
+    the given size."""
+    return {"schemaVersion": 1, "settings": {},
+            "visible": {"valid": True, "bounds": dict(zip(("x", "y", "width", "height"), place)),
+                        "displayBounds": {"x": 0, "y": 0, "width": display[0], "height": display[1]},
+                        "displayScale": 1.0},
+            "ghost": {"valid": False}}
+
+
+def leave_and_hover_back(compositor, executable, full_place, away_points, saved=None):
     """The program opens at full_place (absolute, in the Wayland desktop's pixels); each time the
     pointer enters it and then goes to one of away_points on the empty desktop, the X server loses
     sight of the pointer and the window must become its ghost at the middle of its place, and grow
     back to its place when the pointer rests on the ghost. Every move is one jump: the pointer
-    enters the window and leaves it without moving inside (see test_wayland_kwin.py)."""
-    from orvela import Program, TemporaryHome
+    enters the window and leaves it without moving inside (see test_wayland_kwin.py). saved is a
+    place saved before the start (saved_place), if any."""
+    from orvela import Program, TemporaryHome, write_json
     with compositor as session, TemporaryHome() as home:
+        if saved is not None:
+            write_json(home.settings_file(), saved)
         session.use_xwayland()
         scale = session.scale
         program = Program(executable, home)

@@ -322,6 +322,32 @@ def desktop_environment(folder):
                 XDG_RUNTIME_DIR=runtime, NO_AT_BRIDGE="1")
 
 
+def active_window():
+    """The window the window manager has made active (_NET_ACTIVE_WINDOW); None without a window
+    manager or while none is."""
+    text = root_property("_NET_ACTIVE_WINDOW")
+    items = [int(item, 16) for item in text.split("#", 1)[-1].replace(",", " ").split() if item.startswith("0x")]
+    return items[0] if items and items[0] != 0 else None
+
+
+def wait_for_focus(*windows):
+    """Under a window manager, waits until it has made one of the windows active: it hands the
+    focus to a new or clicked window in its own time (mutter on a busy machine took more than
+    0.3 s), and a user types once it has. Without a window manager the program takes the focus
+    itself."""
+    if root_property("_NET_SUPPORTING_WM_CHECK") == "":
+        return
+    wanted = [int(w) for w in windows]
+    wait_until(lambda: active_window() in wanted, f"the focus stays with {active_window()}, not {wanted}")
+    time.sleep(0.3)  # and the program has heard of it
+
+
+def work_area_height():
+    """The height of _NET_WORKAREA's first rectangle; None while there is none."""
+    items = root_property("_NET_WORKAREA").split("=", 1)[-1].replace(",", " ").split()
+    return int(items[3]) if len(items) >= 4 and items[3].isdigit() else None
+
+
 def root_property(name):
     result = subprocess.run(["xprop", "-root", name], capture_output=True, text=True, timeout=10)
     return result.stdout if "not found" not in result.stdout and "no such atom" not in result.stdout else ""
@@ -356,7 +382,8 @@ class PrivateDisplay:
     other test's windows take its focus or pointer, with the desktop programs asked for:
     "xsettings" (xsettingsd serving the given settings), "openbox" or "xfwm4" (window managers;
     xfwm4 composites by itself), "mutter" and "kwin" (GNOME's and KDE Plasma's window managers in
-    their X11 sessions, each compositing by itself with OpenGL through Mesa's llvmpipe) and
+    their X11 sessions, each compositing by itself with OpenGL through Mesa's llvmpipe),
+    "plasmashell" (KDE Plasma's desktop and panel, after "kwin") and
     "picom" (picom's XRender compositor; "picom-shadows" with its drop shadows). Each is running
     when the block starts."""
 
@@ -386,7 +413,7 @@ class PrivateDisplay:
         try:
             if self.xsettings:
                 self.start("xsettings")
-            for name in ("openbox", "xfwm4", "mutter", "kwin", "picom", "picom-shadows"):
+            for name in ("openbox", "xfwm4", "mutter", "kwin", "plasmashell", "picom", "picom-shadows"):
                 if name in self.desktop:
                     self.start(name)
         except BaseException:
@@ -428,6 +455,10 @@ class PrivateDisplay:
             command = ["dbus-run-session", "--"] + program + ["--replace"]
             ready = lambda: (root_property("_NET_SUPPORTING_WM_CHECK") != "" and
                              xpixels.selection_owner("_NET_WM_CM_S0") != 0)
+        elif name == "plasmashell":
+            # KDE Plasma's desktop and panel; its panel's strut takes the bottom of the work area.
+            command = ["dbus-run-session", "--", "plasmashell"]
+            ready = lambda: work_area_height() not in (None, self.screen_height())
         elif name in ("picom", "picom-shadows"):
             command = ["picom", "--backend", "xrender"] + (["--shadow"] if name == "picom-shadows" else [])
             ready = lambda: xpixels.selection_owner("_NET_WM_CM_S0") != 0
@@ -445,6 +476,9 @@ class PrivateDisplay:
         if self.helpers[name].poll() is not None:
             with open(log_path, errors="replace") as f:
                 raise Failure(f"{name} exited at start: {f.read()[-600:]}")
+
+    def screen_height(self):
+        return int(self.size.split("x")[1])
 
     def stop(self, name):
         helper = self.helpers.pop(name)

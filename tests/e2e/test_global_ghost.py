@@ -5,7 +5,7 @@ import sys
 import time
 
 from orvela import (Program, TemporaryHome, apart, check, move_pointer, occupancy, press_keys, run,
-                    wait_until)
+                    wait_for_focus, wait_until)
 
 
 def scenario(executable):
@@ -22,6 +22,7 @@ def scenario(executable):
             # The pointer rests away from both; the focused window takes the key.
             move_pointer(1700, 1000)
             time.sleep(0.2)
+            wait_for_focus(first.window, second.window)
             press_keys("ctrl+shift+g")
 
             first.wait_for_size(250, 260, timeout=4)

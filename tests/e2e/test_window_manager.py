@@ -16,7 +16,7 @@ import time
 
 import xpixels
 from orvela import (Program, TemporaryHome, check, click_at, desktop_from_environment, move_pointer,
-                    press_keys, root_property, run, wait_until)
+                    press_keys, root_property, run, wait_for_focus, wait_until)
 
 FULL = (100, 100, 500, 520)
 PANEL = (0x29, 0x29, 0x29)  # the dark theme's face colour
@@ -73,11 +73,7 @@ def scenario(executable):
             shown = xpixels.read_screen(120, 160, 1, 1).at(0, 0)[:3]
             check(shown == PANEL, f"the screen shows {shown} where the timer's panel is after a click elsewhere")
             click_at(350, 250)  # the countdown panel
-            # The window manager hands the focus over in its own time (mutter on a busy machine
-            # took more than 0.3 s); a user types once it has.
-            wait_until(lambda: window_ids(root_property("_NET_ACTIVE_WINDOW"))[:1] == [ours],
-                       f"the click left the focus with {root_property('_NET_ACTIVE_WINDOW').strip()}")
-            time.sleep(0.3)  # and the program has heard of it
+            wait_for_focus(ours)
             move_pointer(330, 250)  # the pointer stays on the window: only the key ghosts it
             press_keys("ctrl+shift+g")
             program.wait_for_size(250, 260, timeout=4)

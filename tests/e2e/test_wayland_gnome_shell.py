@@ -1,0 +1,26 @@
+"""GNOME Shell on Wayland: the program runs through XWayland under gnome-shell's nested session,
+with GNOME's top bar, in a private Xvfb (see nested_wayland.py). A place saved under the top bar
+(100, 0) opens below it, at (100, 32), the top of the work area that mutter publishes to XWayland
+(_NET_WORKAREA and _GTK_WORKAREAS_D0: 0, 32, 800, 568); when the pointer leaves for the empty
+desktop the window turns into its ghost below the top bar, and grows back when the pointer rests
+on the ghost, twice."""
+
+import sys
+
+from nested_wayland import SKIP, NestedGnomeShell, leave_and_hover_back, saved_place
+from orvela import run
+
+AWAY = [(760, 560), (740, 60)]  # on the empty desktop, right of the window, below the top bar
+
+
+def scenario(executable):
+    leave_and_hover_back(NestedGnomeShell(), executable, (100, 32, 500, 520), AWAY,
+                         saved=saved_place((100, 0, 500, 520), (800, 600)))
+
+
+if __name__ == "__main__":
+    missing = NestedGnomeShell.missing()
+    if missing:
+        print(f"skipped: {', '.join(missing)} not installed (scripts/setup.sh installs them)")
+        sys.exit(SKIP)
+    run(scenario, sys.argv[1], desktop=[], size="1000x800")
