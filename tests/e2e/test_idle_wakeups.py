@@ -1,12 +1,14 @@
-"""An idle window leaves the process asleep: a full-size window with the pointer away, and the
-same window with a countdown running, wake the process fewer than 20 times a second (its two
-250 ms timers and the heartbeats make about 9; unpatched JUCE on Linux repaints from a 100 Hz
-timer, and its text editors poll the pointer and blink hidden carets, several hundred wake-ups a
-second). Its ghost, whose engine ticks 30 times a second, wakes fewer than 45 times a second with
-the pointer away (about 39: the tick answers the pointer from memory instead of waiting for the X
-server). Repaints still happen when something changes: the running countdown redraws the window
-every second, and an idle window does not."""
+"""An idle window leaves the process asleep. A full-size window with the pointer away wakes the
+process fewer than 8 times a second (its engine's and content's 250 ms timers share one wake-up;
+unpatched JUCE on Linux repaints from a 100 Hz timer, and its text editors poll the pointer and
+blink hidden carets, several hundred wake-ups a second), the same window with a countdown running
+fewer than 12. Its ghost, with the pointer resting away from it, sleeps: fewer than 8 wake-ups a
+second (it used to tick 30 times a second). A pointer moving anywhere, as a mouse moves it (XTest
+makes the X server report raw motion, as a mouse does), wakes the ghost's 33 ms tick, and once the
+pointer rests the ghost sleeps again. Repaints still happen when something changes: the running
+countdown redraws the window every second, and an idle window does not."""
 
+import ctypes
 import glob
 import subprocess
 import sys
@@ -15,8 +17,10 @@ import time
 from orvela import Program, TemporaryHome, check, move_pointer, press_keys, run
 
 MEASURING_SECONDS = 5
-MOST_WAKEUPS_PER_SECOND = 20
-MOST_GHOST_WAKEUPS_PER_SECOND = 45
+MOST_WAKEUPS_PER_SECOND = 8
+MOST_COUNTING_WAKEUPS_PER_SECOND = 12
+MOST_GHOST_WAKEUPS_PER_SECOND = 8
+LEAST_AWAKE_GHOST_WAKEUPS_PER_SECOND = 15
 
 
 def voluntary_switches(pid):
@@ -35,6 +39,24 @@ def wakeups_per_second(program):
     before = voluntary_switches(program.process.pid)
     time.sleep(MEASURING_SECONDS)
     return (voluntary_switches(program.process.pid) - before) / MEASURING_SECONDS
+
+
+def moving_pointer_wakeups_per_second(program, start, steps=100):
+    """Wake-ups a second while the pointer moves 2 pixels every 20 ms from start, as a mouse moves
+    it: through XTest, which (unlike a warp) makes the X server report raw motion."""
+    xlib, xtest = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXtst.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    display = ctypes.c_void_p(xlib.XOpenDisplay(None))
+    check(display.value is not None, "cannot open the display for XTest")
+    try:
+        before, began = voluntary_switches(program.process.pid), time.monotonic()
+        for step in range(steps):
+            xtest.XTestFakeMotionEvent(display, -1, start[0] + 2 * step, start[1], 0)
+            xlib.XFlush(display)
+            time.sleep(0.02)
+        return (voluntary_switches(program.process.pid) - before) / (time.monotonic() - began)
+    finally:
+        xlib.XCloseDisplay(display)
 
 
 def picture(program):
@@ -68,7 +90,7 @@ def scenario(executable):
             check(picture(program) != first, "the running countdown is not redrawn")
 
             counting = wakeups_per_second(program)
-            check(counting < MOST_WAKEUPS_PER_SECOND, f"countdown running: {counting:.1f} wake-ups per second")
+            check(counting < MOST_COUNTING_WAKEUPS_PER_SECOND, f"countdown running: {counting:.1f} wake-ups per second")
             check(program.geometry() == (100, 100, 500, 520), "the window left its full-size place")
 
             press_keys("Escape")  # back to ready, so that quitting asks nothing
@@ -81,6 +103,13 @@ def scenario(executable):
             time.sleep(1.0)
             ghost = wakeups_per_second(program)
             check(ghost < MOST_GHOST_WAKEUPS_PER_SECOND, f"ghost, pointer away: {ghost:.1f} wake-ups per second")
+
+            moving = moving_pointer_wakeups_per_second(program, (1200, 700))
+            check(moving > LEAST_AWAKE_GHOST_WAKEUPS_PER_SECOND,
+                  f"a pointer moving away from the ghost did not wake its tick: {moving:.1f} wake-ups per second")
+            time.sleep(0.5)
+            resting = wakeups_per_second(program)
+            check(resting < MOST_GHOST_WAKEUPS_PER_SECOND, f"ghost, pointer at rest again: {resting:.1f} wake-ups per second")
             check(program.stop() == 0, "non-zero exit")
         finally:
             program.kill()
