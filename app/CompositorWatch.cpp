@@ -1,5 +1,7 @@
 #include "app/CompositorWatch.h"
 
+#include <utility>
+
 // After JUCE: Xlib's macros (KeyPress, None, Bool) would clash with JUCE's names.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
