@@ -4,9 +4,10 @@ namespace ORVELA
 {
 
 DesktopWatcher::DesktopWatcher (Callbacks callbacks)
-    : compositor (connection, std::move (callbacks.compositorChanged)),
-      workAreas (connection, std::move (callbacks.workAreaChanged)),
-      crossings (connection, {std::move (callbacks.pointerLeftForUnknownSurface), std::move (callbacks.pointerEntered)})
+    : compositor (connection, std::move (callbacks.compositorChanged))
+    , workAreas (connection, std::move (callbacks.workAreaChanged))
+    , crossings (connection, {std::move (callbacks.pointerLeftForUnknownSurface), std::move (callbacks.pointerEntered)})
+    , motion (connection, std::move (callbacks.pointerMoved))
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/CompositorWatch.h"
 #include "app/PointerCrossingWatch.h"
+#include "app/PointerMotionWatch.h"
 #include "app/WorkAreaWatch.h"
 #include "app/XConnection.h"
 
@@ -15,7 +16,8 @@ namespace ORVELA
 /** Follows what JUCE does not tell about the X desktop, each concern in a class of its own on one
     shared X connection: whether a compositing manager runs (CompositorWatch), the window manager's
     work area (WorkAreaWatch), a pointer that leaves the program's window for a surface the X
-    server does not know (PointerCrossingWatch), and where the X server has the window. The
+    server does not know (PointerCrossingWatch), the pointer's motion while a resting ghost sleeps
+    (PointerMotionWatch), and where the X server has the window. The
     connection's socket wakes the message loop only when one of them changes, so an idle desktop
     costs nothing. Without an X server (or without the XFixes extension for the compositor) it
     simply reports nothing. */
@@ -32,6 +34,7 @@ public:
             goes on reporting the last position it saw, possibly inside the window. */
         std::function<void()> pointerLeftForUnknownSurface;
         std::function<void()> pointerEntered; ///< the pointer is over the watched window again
+        std::function<void()> pointerMoved;   ///< the pointer moved, while its motion is watched
     };
 
     explicit DesktopWatcher (Callbacks callbacks);
@@ -43,6 +46,10 @@ public:
     /** Starts following the pointer's crossings of the given X window (the program's own). */
     void watchPointerCrossings (unsigned long window) { crossings.watch (window); }
 
+    /** Starts or stops reporting the pointer's motion anywhere on the screen; true when it is
+        reported from now on. */
+    bool watchPointerMotion (bool shouldWatch) { return motion.watch (shouldWatch); }
+
     /** Where the X server says the watched window's top-left corner stands, in physical pixels;
         nothing without a watched window. Each call asks the X server. */
     std::optional<juce::Point<int>> watchedWindowPosition();
@@ -52,6 +59,7 @@ private:
     CompositorWatch compositor;
     WorkAreaWatch workAreas;
     PointerCrossingWatch crossings;
+    PointerMotionWatch motion;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DesktopWatcher)
 };

@@ -79,7 +79,8 @@ void MainWindow::watchDesktop()
 {
     desktopWatcher = std::make_unique<DesktopWatcher> (DesktopWatcher::Callbacks{
         [this] { compositorChanged(); }, [this] { setDesktopWorkAreas (desktopWatcher->readWorkAreas()); },
-        [this] { pointerLeftForUnknownSurface(); }, [this] { stalePointerPosition.reset(); }});
+        [this] { pointerLeftForUnknownSurface(); }, [this] { stalePointerPosition.reset(); },
+        [this] { engine->pointerMoved(); }});
     setDesktopWorkAreas (desktopWatcher->readWorkAreas());
     semiTransparentWindows = juce::Desktop::canUseSemiTransparentWindows();
 }
@@ -266,13 +267,7 @@ juce::Point<int> MainWindow::pointerScreenPosition() const
     return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
 }
 
-bool MainWindow::watchPointerMotion (bool shouldWatch)
-{
-    if (motionWatch == nullptr && shouldWatch)
-        motionWatch = std::make_unique<PointerMotionWatch> ([this] { engine->pointerMoved(); });
-
-    return motionWatch != nullptr && motionWatch->watch (shouldWatch);
-}
+bool MainWindow::watchPointerMotion (bool shouldWatch) { return desktopWatcher->watchPointerMotion (shouldWatch); }
 
 //==============================================================================
 void MainWindow::mouseMove (const juce::MouseEvent& e) { checkPointerEntry (e); }

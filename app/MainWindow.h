@@ -2,7 +2,6 @@
 
 #include "app/ApplicationDescriptor.h"
 #include "app/DesktopWatcher.h"
-#include "app/PointerMotionWatch.h"
 #include "app/WindowHost.h"
 #include "app/WindowPlaceCheck.h"
 #include "content/ContentTypes.h"
@@ -101,7 +100,6 @@ private:
     std::unique_ptr<Engine> engine;
     juce::ApplicationCommandManager commandManager;
     std::unique_ptr<DesktopWatcher> desktopWatcher;
-    std::unique_ptr<PointerMotionWatch> motionWatch; // made when a ghost first sleeps
     std::unique_ptr<WindowPlaceCheck> placeCheck;
     bool semiTransparentWindows = false; // a compositor shows the window's transparent pixels
 

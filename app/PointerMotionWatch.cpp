@@ -1,6 +1,6 @@
 #include "app/PointerMotionWatch.h"
 
-#include <juce_events/juce_events.h>
+#include <utility>
 
 // After JUCE: Xlib's macros (KeyPress, None, Bool) would clash with JUCE's names.
 #include <X11/Xlib.h>
@@ -9,89 +9,59 @@
 namespace ORVELA
 {
 
-//==============================================================================
-struct PointerMotionWatch::Connection
+PointerMotionWatch::PointerMotionWatch (XConnection& connectionToUse, std::function<void()> movedToCall)
+    : connection (connectionToUse)
+    , moved (std::move (movedToCall))
 {
-    Display* display = nullptr;
-    Window root = 0;
-    int xinputOpcode = -1;
-    bool selected = false;
-
-    ~Connection()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-
-    bool selectRawMotion (bool on)
-    {
-        unsigned char bits[XIMaskLen (XI_RawMotion)] = {};
-
-        if (on)
-            XISetMask (bits, XI_RawMotion);
-
-        // All devices: XTest's and physical ones report raw motion through their own (slave) device.
-        XIEventMask mask{XIAllDevices, (int) sizeof (bits), bits};
-        const auto done = XISelectEvents (display, root, &mask, 1) == Success;
-        XFlush (display);
-        return done;
-    }
-};
-
-PointerMotionWatch::PointerMotionWatch (std::function<void()> pointerMovedToCall)
-    : pointerMoved (std::move (pointerMovedToCall))
-{
-    auto opened = std::make_unique<Connection>();
-    opened->display = XOpenDisplay (nullptr);
-
-    if (opened->display == nullptr)
+    if (! connection.isOpen())
         return;
 
     // Version 2.1 and later deliver raw events to every client that selects them on the root.
-    int event = 0, error = 0, major = 2, minor = 2;
+    int event = 0, error = 0, opcode = -1, major = 2, minor = 2;
 
-    if (! XQueryExtension (opened->display, "XInputExtension", &opened->xinputOpcode, &event, &error) ||
-        XIQueryVersion (opened->display, &major, &minor) != Success || major * 10 + minor < 21)
-        return;
-
-    opened->root = DefaultRootWindow (opened->display);
-    connection = std::move (opened);
-    juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (connection->display),
-                                              [this] (int) { handlePendingEvents(); });
-}
-
-PointerMotionWatch::~PointerMotionWatch()
-{
-    if (connection != nullptr)
-        juce::LinuxEventLoop::unregisterFdCallback (ConnectionNumber (connection->display));
+    if (XQueryExtension (connection.getDisplay(), "XInputExtension", &opcode, &event, &error) &&
+        XIQueryVersion (connection.getDisplay(), &major, &minor) == Success && major * 10 + minor >= 21)
+    {
+        xinputOpcode = opcode;
+        connection.addListener (*this);
+    }
 }
 
 bool PointerMotionWatch::watch (bool shouldWatch)
 {
-    if (connection == nullptr)
+    if (xinputOpcode < 0)
         return false;
 
-    if (connection->selected != shouldWatch)
-        connection->selected = connection->selectRawMotion (shouldWatch) && shouldWatch;
+    if (watching != shouldWatch)
+        watching = select (shouldWatch) && shouldWatch;
 
-    return connection->selected;
+    return watching;
 }
 
-void PointerMotionWatch::handlePendingEvents()
+bool PointerMotionWatch::select (bool on)
 {
-    auto* display = connection->display;
-    auto moved = false;
+    unsigned char bits[XIMaskLen (XI_RawMotion)] = {};
 
-    // A moving pointer sends a stream of raw events; they are all taken now and answered once.
-    while (XPending (display) > 0)
-    {
-        XEvent event;
-        XNextEvent (display, &event);
-        moved = moved || (event.type == GenericEvent && event.xcookie.extension == connection->xinputOpcode);
-    }
+    if (on)
+        XISetMask (bits, XI_RawMotion);
 
-    if (moved && connection->selected && pointerMoved)
-        pointerMoved();
+    // All devices: XTest's and physical ones report raw motion through their own (slave) device.
+    XIEventMask mask{XIAllDevices, (int) sizeof (bits), bits};
+    const auto done = XISelectEvents (connection.getDisplay(), connection.getRoot(), &mask, 1) == Success;
+    connection.flush();
+    return done;
+}
+
+void PointerMotionWatch::take (const XEvent& event)
+{
+    motionTaken = motionTaken || (event.type == GenericEvent && event.xcookie.extension == xinputOpcode);
+}
+
+void PointerMotionWatch::deliver()
+{
+    // Raw events still queued after the watch stopped mean nothing any more.
+    if (std::exchange (motionTaken, false) && watching && moved)
+        moved();
 }
 
 } // namespace ORVELA

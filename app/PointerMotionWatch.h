@@ -1,37 +1,34 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "app/XConnection.h"
 
 #include <functional>
-#include <memory>
 
 namespace ORVELA
 {
 
-/** Tells when the pointer moves anywhere on the screen, while asked to. It keeps an X connection
-    of its own and selects XInput 2's raw motion events on the root window only while watching,
-    so a pointer at rest, or a watch that is off, costs nothing. Without an X server or without
-    XInput 2 it cannot watch, and says so. */
-class PointerMotionWatch final
+/** Tells when the pointer moves anywhere on the screen, while asked to: XInput 2's raw motion
+    events, selected on the root window only while watching, so a pointer at rest, or a watch that
+    is off, costs nothing. Without XInput 2 (2.1 or later) it cannot watch, and says so. */
+class PointerMotionWatch final : private XConnection::Listener
 {
 public:
-    /** pointerMoved is called on the message thread, once for each burst of motion. */
-    explicit PointerMotionWatch (std::function<void()> pointerMoved);
-    ~PointerMotionWatch();
+    /** moved is called once for each burst of motion taken from the connection while watching. */
+    PointerMotionWatch (XConnection& connection, std::function<void()> moved);
 
     /** Starts or stops watching. True when watching was started, false when it could not be
         (and always when stopping). */
     bool watch (bool shouldWatch);
 
 private:
-    struct Connection;
+    void take (const _XEvent& event) override;
+    void deliver() override;
+    bool select (bool on);
 
-    void handlePendingEvents();
-
-    std::function<void()> pointerMoved;
-    std::unique_ptr<Connection> connection;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PointerMotionWatch)
+    XConnection& connection;
+    std::function<void()> moved;
+    int xinputOpcode = -1;
+    bool watching = false, motionTaken = false;
 };
 
 } // namespace ORVELA
