@@ -6,7 +6,8 @@ position on the Wayland desktop; the outer screen is larger than the output, so 
 wait outside the output and enter it from there.
 
 mutter: `mutter --nested --wayland`, an 800 x 600 output; XWayland's display is in mutter's log and
-its auth file is `.mutter-Xwaylandauth.*` in XDG_RUNTIME_DIR.
+its auth file is `.mutter-Xwaylandauth.*` in XDG_RUNTIME_DIR. gnome-shell: the same with GNOME's
+top bar, and a private system bus it needs (NestedGnomeShell).
 
 kwin: `kwin_wayland --xwayland --x11-display OUTER`. /usr/bin/kwin_wayland carries a file
 capability (cap_sys_resource) that a sandbox may refuse to execute ("Operation not permitted"), so

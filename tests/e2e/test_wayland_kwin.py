@@ -12,7 +12,6 @@ reports no crossing to any X client. Entering a window and leaving it without mo
 works. No X11 program can tell these apart from a pointer resting on it, so this scenario enters
 and leaves the window in single jumps; the README's desktop table says so."""
 
-import shutil
 import sys
 
 from nested_wayland import SKIP, NestedKWin, leave_and_hover_back
