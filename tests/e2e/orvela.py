@@ -338,7 +338,14 @@ def wait_for_focus(*windows):
     if root_property("_NET_SUPPORTING_WM_CHECK") == "":
         return
     wanted = [int(w) for w in windows]
-    wait_until(lambda: active_window() in wanted, f"the focus stays with {active_window()}, not {wanted}")
+    try:
+        wait_until(lambda: active_window() in wanted, "")
+    except Failure:
+        # KDE's crash dialog (drkonqi) takes the focus when kwin_x11 crashes.
+        active = active_window()
+        owner = subprocess.run(["xprop", "-id", str(active or 0), "WM_CLASS", "WM_NAME"], capture_output=True,
+                               text=True, timeout=10).stdout.replace("\n", " ")
+        raise Failure(f"the focus stays with {active} ({owner.strip()}), not {wanted}")
     time.sleep(0.3)  # and the program has heard of it
 
 
