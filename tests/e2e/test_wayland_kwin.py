@@ -1,5 +1,5 @@
 """KDE Plasma on Wayland: the program runs through XWayland under kwin_wayland, nested in a private
-Xvfb (see nested_wayland.py). It opens at its saved place (100, 100); when the pointer leaves it
+Xvfb (see nested_wayland.py). It opens at the first start's place (100, 100); when the pointer leaves it
 for the empty desktop, the X server sees the pointer over no window and the window turns into its
 ghost, and grows back when the pointer rests on the ghost; twice, and once more at a scale of 2,
 where KWin scales the X11 window itself and XWayland keeps the desktop's logical pixels.

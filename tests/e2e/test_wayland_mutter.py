@@ -1,5 +1,5 @@
 """GNOME on Wayland: the program runs through XWayland under mutter's nested Wayland session, in a
-private Xvfb (see nested_wayland.py). Its saved place (100, 100) does not fit the 600-pixel-high
+private Xvfb (see nested_wayland.py). The first start's place (100, 100) does not fit the 600-pixel-high
 output, so it opens moved up to fit (100, 80); when the pointer leaves it for the empty desktop, the
 X server sees the pointer over no window and the window turns into its ghost, and grows back when
 the pointer rests on the ghost, twice.
