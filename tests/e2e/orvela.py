@@ -487,6 +487,16 @@ class PrivateDisplay:
     def screen_height(self):
         return int(self.size.split("x")[1])
 
+    def crashed_programs(self):
+        """The desktop programs started here that have exited or crashed since (KDE's programs
+        report a crash through KCrash, which may restart them)."""
+        crashed = []
+        for name, helper in self.helpers.items():
+            with open(os.path.join(self.folder, f"{name}.log"), errors="replace") as log:
+                if helper.poll() is not None or "KCrash" in log.read():
+                    crashed.append(name)
+        return crashed
+
     def stop(self, name):
         helper = self.helpers.pop(name)
         with contextlib.suppress(ProcessLookupError):
@@ -551,15 +561,27 @@ def set_randr_monitors(monitors):
 def run(test, executable, **display_options):
     """Runs one scenario on its own display (PrivateDisplay's options; by default the desktop
     programs of ORVELA_E2E_DESKTOP) and turns a failure into a non-zero exit code. A scenario that
-    takes a second argument gets the display, to start or stop desktop programs on it."""
+    takes a second argument gets the display, to start or stop desktop programs on it. A scenario
+    that failed while a desktop program crashed (kwin_x11 did, about once in 80 starts here) runs
+    once more on a fresh display: that crash is the desktop's, not the program's."""
     import sys
-    try:
-        with PrivateDisplay(**display_options) as display:
-            if test.__code__.co_argcount >= 2:
-                test(executable, display)
-            else:
-                test(executable)
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        sys.exit(1)
-    print("passed")
+    for attempt in range(2):
+        try:
+            with PrivateDisplay(**display_options) as display:
+                try:
+                    if test.__code__.co_argcount >= 2:
+                        test(executable, display)
+                    else:
+                        test(executable)
+                except Failure as failure:
+                    crashed = display.crashed_programs()
+                    if not crashed or attempt > 0:
+                        raise
+                    print(f"{', '.join(crashed)} crashed during the scenario ({failure}); running it once more",
+                          file=sys.stderr)
+                    continue
+        except Failure as failure:
+            print(f"FAILED: {failure}", file=sys.stderr)
+            sys.exit(1)
+        print("passed")
+        return
