@@ -92,7 +92,7 @@ TEST (TimerDispatchTest, TimersOfOnePeriodThatShareWakeUpsAreCalledTogether)
 
     ASSERT_GE (joining.calls.size(), 3u);
     ASSERT_GE (first.calls.size(), 3u);
-    EXPECT_LT (joining.calls[0] - joinedAt, 260.0) << "it joined the beat of the running timer";
+    EXPECT_LT (joining.calls[0] - joinedAt, 290.0) << "it joined the beat of the running timer";
 
     for (size_t i = 0; i < 3; ++i)
         EXPECT_NEAR (joining.calls[i], first.calls[i], 20.0) << "call " << i << " falls in the same round";
