@@ -88,6 +88,10 @@ void ORVELAContent::timerCallback()
 
     if (mode == ContentMode::application)
         refreshTimerUI (false);
+
+    // A changed time is drawn within this wake-up rather than in one more a frame later.
+    if (auto* peer = getPeer())
+        peer->performAnyPendingRepaintsNow();
 }
 
 //==============================================================================

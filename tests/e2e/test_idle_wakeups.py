@@ -2,7 +2,7 @@
 process fewer than 8 times a second (its engine's and content's 250 ms timers share one wake-up;
 unpatched JUCE on Linux repaints from a 100 Hz timer, and its text editors poll the pointer and
 blink hidden carets, several hundred wake-ups a second), the same window with a countdown running
-fewer than 12. Its ghost, with the pointer resting away from it, sleeps: fewer than 8 wake-ups a
+fewer than 8 (it draws each new second within the tick that changed it). Its ghost, with the pointer resting away from it, sleeps: fewer than 8 wake-ups a
 second (it used to tick 30 times a second). A pointer moving anywhere, as a mouse moves it (XTest
 makes the X server report raw motion, as a mouse does), wakes the ghost's 33 ms tick, and once the
 pointer rests the ghost sleeps again. Repaints still happen when something changes: the running
@@ -18,7 +18,7 @@ from orvela import Program, TemporaryHome, check, move_pointer, press_keys, run
 
 MEASURING_SECONDS = 5
 MOST_WAKEUPS_PER_SECOND = 8
-MOST_COUNTING_WAKEUPS_PER_SECOND = 12
+MOST_COUNTING_WAKEUPS_PER_SECOND = 8
 MOST_GHOST_WAKEUPS_PER_SECOND = 8
 LEAST_AWAKE_GHOST_WAKEUPS_PER_SECOND = 15
 
