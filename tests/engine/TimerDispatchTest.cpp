@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <functional>
 #include <thread>
+
+#include <sys/resource.h>
 #include <vector>
 
 namespace ORVELA
@@ -30,6 +32,22 @@ namespace
                 action ((int) calls.size());
         }
     };
+
+    /** The times this thread has gone to sleep and been woken again. */
+    long wakeUpsOfThisThread()
+    {
+        rusage usage{};
+        getrusage (RUSAGE_THREAD, &usage);
+        return usage.ru_nvcsw;
+    }
+
+    /** Busy for a while without sleeping, as a callback that paints is. */
+    void keepBusyFor (double milliseconds)
+    {
+        for (const auto until = nowMs() + milliseconds; nowMs() < until;)
+        {
+        }
+    }
 
     /** Runs the message loop until done() holds; the running timers wake it. */
     void runMessageLoopUntil (const std::function<bool()>& done)
@@ -99,6 +117,35 @@ TEST (TimerDispatchTest, TimersOfOnePeriodThatShareWakeUpsAreCalledTogether)
 
     ASSERT_GE (alone.calls.size(), 1u);
     EXPECT_GE (alone.calls[0] - joinedAt, 299.0) << "a timer that does not share never comes early";
+}
+
+TEST (TimerDispatchTest, TimersThatShareWakeUpsStayTogetherWhenACallbackStartsATimer)
+{
+    // Once, the first timer's callback is busy for 3 ms and then starts a third timer, as a
+    // callback that paints and then starts JUCE's repaint timer is. The second timer, called after
+    // it in the same round, still falls due with it from then on, so the thread wakes once a
+    // period; counted from after those 3 ms, it would wake the thread a second time each period.
+    RecordingTimer busy, other, started;
+    busy.action = [&] (int call)
+    {
+        if (call == 1)
+        {
+            keepBusyFor (3.0);
+            started.startTimer (1000);
+        }
+    };
+    busy.setSharesWakeUps (true);
+    other.setSharesWakeUps (true);
+    busy.startTimer (100);
+    other.startTimer (100);
+    runMessageLoopUntil ([&] { return other.calls.size() >= 2; });
+
+    const auto wakeUpsBefore = wakeUpsOfThisThread();
+    runMessageLoopUntil ([&] { return other.calls.size() >= 12; });
+    const auto wakeUps = wakeUpsOfThisThread() - wakeUpsBefore;
+
+    EXPECT_EQ (busy.calls.size(), other.calls.size());
+    EXPECT_LE (wakeUps, 13) << "10 periods";
 }
 
 } // namespace ORVELA
