@@ -239,23 +239,13 @@ def inside(point, rect):
     return x <= point[0] < x + width and y <= point[1] < y + height
 
 
-def saved_place(place, display):
-    """A settings file whose window was last seen at place (x, y, width, height) on a display of
-    the given size."""
-    return {"schemaVersion": 1, "settings": {},
-            "visible": {"valid": True, "bounds": dict(zip(("x", "y", "width", "height"), place)),
-                        "displayBounds": {"x": 0, "y": 0, "width": display[0], "height": display[1]},
-                        "displayScale": 1.0},
-            "ghost": {"valid": False}}
-
-
 def leave_and_hover_back(compositor, executable, full_place, away_points, saved=None):
     """The program opens at full_place (absolute, in the Wayland desktop's pixels); each time the
     pointer enters it and then goes to one of away_points on the empty desktop, the X server loses
     sight of the pointer and the window must become its ghost at the middle of its place, and grow
     back to its place when the pointer rests on the ghost. Every move is one jump: the pointer
     enters the window and leaves it without moving inside (see test_wayland_kwin.py). saved is a
-    place saved before the start (saved_place), if any."""
+    place saved before the start (orvela.saved_place), if any."""
     from orvela import Program, TemporaryHome, write_json
     with compositor as session, TemporaryHome() as home:
         if saved is not None:

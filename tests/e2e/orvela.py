@@ -93,6 +93,16 @@ def release_key(key):
     xdotool("keyup", key)
 
 
+def saved_place(place, display=(1920, 1080)):
+    """A settings file whose window was last seen at place (x, y, width, height) on a display of
+    the given size, at scale 1."""
+    return {"schemaVersion": 1, "settings": {},
+            "visible": {"valid": True, "bounds": dict(zip(("x", "y", "width", "height"), place)),
+                        "displayBounds": {"x": 0, "y": 0, "width": display[0], "height": display[1]},
+                        "displayScale": 1.0},
+            "ghost": {"valid": False}}
+
+
 def write_json(path, value):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:

@@ -7,7 +7,7 @@ setting alone (Xft/DPI 144) does not scale the window: JUCE reads only the integ
 import sys
 
 from orvela import (PrivateDisplay, Program, TemporaryHome, bounds_of, check, ghost_and_back, move_pointer, run,
-                    wait_until, write_json)
+                    saved_place, wait_until, write_json)
 
 SCREEN = "3840x2160"
 
@@ -20,12 +20,6 @@ def check_placement(placement, bounds, display, scale):
     check(placement["valid"] and bounds_of(placement["bounds"]) == bounds, f"saved bounds: {placement}")
     check(bounds_of(placement["displayBounds"]) == display, f"saved display: {placement}")
     check(placement["displayScale"] == scale, f"saved scale: {placement}")
-
-
-def placement_at_scale_one(bounds):
-    return {"schemaVersion": 1, "settings": {}, "ghost": {"valid": False},
-            "visible": {"valid": True, "bounds": dict(zip(("x", "y", "width", "height"), bounds)),
-                        "displayBounds": {"x": 0, "y": 0, "width": 3840, "height": 2160}, "displayScale": 1.0}}
 
 
 def scale_two(executable):
@@ -44,7 +38,7 @@ def scale_two(executable):
             program.kill()
 
         # A place saved on the same screen at scale 1 keeps its logical numbers at scale 2.
-        write_json(home.settings_file(), placement_at_scale_one((300, 200, 500, 520)))
+        write_json(home.settings_file(), saved_place((300, 200, 500, 520), (3840, 2160)))
         program = Program(executable, home)
         try:
             program.wait_for_window()

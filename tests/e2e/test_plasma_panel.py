@@ -7,24 +7,17 @@ on the ghost."""
 import shutil
 import sys
 
-from orvela import (Program, TemporaryHome, check, hover_back, leave_to_ghost, run, work_area_height,
-                    write_json)
+from orvela import (Program, TemporaryHome, check, hover_back, leave_to_ghost, run, saved_place,
+                    work_area_height, write_json)
 
 SKIP = 77
-
-
-def saved_settings(visible):
-    return {"schemaVersion": 1, "settings": {},
-            "visible": {"valid": True, "bounds": dict(zip(("x", "y", "width", "height"), visible)),
-                        "displayBounds": {"x": 0, "y": 0, "width": 1920, "height": 1080}, "displayScale": 1.0},
-            "ghost": {"valid": False}}
 
 
 def scenario(executable):
     bottom = work_area_height()
     check(bottom is not None and bottom < 1080, f"plasmashell's panel left the work area at {bottom}")
     with TemporaryHome() as home:
-        write_json(home.settings_file(), saved_settings((100, 700, 500, 520)))  # over the panel
+        write_json(home.settings_file(), saved_place((100, 700, 500, 520)))  # over the panel
         program = Program(executable, home)
         try:
             program.wait_for_window()

@@ -7,8 +7,8 @@ on the ghost, twice."""
 
 import sys
 
-from nested_wayland import SKIP, NestedGnomeShell, leave_and_hover_back, saved_place
-from orvela import run
+from nested_wayland import SKIP, NestedGnomeShell, leave_and_hover_back
+from orvela import run, saved_place
 
 AWAY = [(760, 560), (740, 60)]  # on the empty desktop, right of the window, below the top bar
 

@@ -6,8 +6,8 @@ import subprocess
 import sys
 import time
 
-from orvela import (Program, TemporaryHome, bounds_of, check, hover_back, leave_to_ghost, run, wait_until,
-                    write_json)
+from orvela import (Program, TemporaryHome, bounds_of, check, hover_back, leave_to_ghost, run, saved_place,
+                    wait_until, write_json)
 
 
 def set_root_rectangle(name, rectangle):
@@ -15,17 +15,10 @@ def set_root_rectangle(name, rectangle):
                    check=True, timeout=10)
 
 
-def saved_settings(visible):
-    return {"schemaVersion": 1, "settings": {},
-            "visible": {"valid": True, "bounds": dict(zip(("x", "y", "width", "height"), visible)),
-                        "displayBounds": {"x": 0, "y": 0, "width": 1920, "height": 1080}, "displayScale": 1.0},
-            "ghost": {"valid": False}}
-
-
 def scenario(executable):
     set_root_rectangle("_NET_WORKAREA", (0, 60, 1920, 980))  # a 60-pixel top bar, a 40-pixel dock
     with TemporaryHome() as home:
-        write_json(home.settings_file(), saved_settings((100, 10, 500, 520)))
+        write_json(home.settings_file(), saved_place((100, 10, 500, 520)))
         program = Program(executable, home)
         try:
             program.wait_for_window()
