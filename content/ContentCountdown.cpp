@@ -89,7 +89,9 @@ void ORVELAContent::timerCallback()
     if (mode == ContentMode::application)
         refreshTimerUI (false);
 
-    // A changed time is drawn within this wake-up rather than in one more a frame later.
+    // A changed time is drawn within this wake-up rather than in one more a frame later. Asked on
+    // every tick, not only after a change: it also takes the last blit's completion, and a
+    // countdown then wakes the program 6.0 times a second rather than 6.6 (measured).
     if (auto* peer = getPeer())
         peer->performAnyPendingRepaintsNow();
 }

@@ -227,6 +227,18 @@ class NestedKWin(NestedCompositor):
         return (parts[0], parts[1] if len(parts) > 1 else None) if parts else None
 
 
+def main(compositor, scenario, screen_size):
+    """Runs scenario (given the program) on an outer display of screen_size, or reports the test
+    skipped where the compositor's programs are not installed."""
+    import sys
+    from orvela import run
+    missing = compositor.missing()
+    if missing:
+        print(f"skipped: {', '.join(missing)} not installed (scripts/setup.sh installs them)")
+        sys.exit(SKIP)
+    run(scenario, sys.argv[1], desktop=[], size=screen_size)
+
+
 def x_pointer():
     """Where the X server (XWayland) sees the pointer: (x, y, window under it or the root)."""
     result = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True, timeout=20)

@@ -5,10 +5,8 @@ with GNOME's top bar, in a private Xvfb (see nested_wayland.py). A place saved u
 desktop the window turns into its ghost below the top bar, and grows back when the pointer rests
 on the ghost, twice."""
 
-import sys
-
-from nested_wayland import SKIP, NestedGnomeShell, leave_and_hover_back
-from orvela import run, saved_place
+from nested_wayland import NestedGnomeShell, leave_and_hover_back, main
+from orvela import saved_place
 
 AWAY = [(760, 560), (740, 60)]  # on the empty desktop, right of the window, below the top bar
 
@@ -19,8 +17,4 @@ def scenario(executable):
 
 
 if __name__ == "__main__":
-    missing = NestedGnomeShell.missing()
-    if missing:
-        print(f"skipped: {', '.join(missing)} not installed (scripts/setup.sh installs them)")
-        sys.exit(SKIP)
-    run(scenario, sys.argv[1], desktop=[], size="1000x800")
+    main(NestedGnomeShell, scenario, "1000x800")

@@ -12,10 +12,7 @@ reports no crossing to any X client. Entering a window and leaving it without mo
 works. No X11 program can tell these apart from a pointer resting on it, so this scenario enters
 and leaves the window in single jumps; the README's desktop table says so."""
 
-import sys
-
-from nested_wayland import SKIP, NestedKWin, leave_and_hover_back
-from orvela import run
+from nested_wayland import NestedKWin, leave_and_hover_back, main
 
 AWAY = [(900, 650), (850, 80)]  # on the empty desktop, right of the window
 
@@ -26,8 +23,4 @@ def scenario(executable):
 
 
 if __name__ == "__main__":
-    missing = NestedKWin.missing()
-    if missing:
-        print(f"skipped: {', '.join(missing)} not installed (scripts/setup.sh installs them)")
-        sys.exit(SKIP)
-    run(scenario, sys.argv[1], desktop=[], size="2100x1600")
+    main(NestedKWin, scenario, "2100x1600")

@@ -7,10 +7,7 @@ the pointer rests on the ghost, twice.
 mutter's nested session offers no scale of its own (its output follows the outer display), so a
 scale of 2 is left to test_wayland_kwin.py."""
 
-import sys
-
-from nested_wayland import SKIP, NestedMutter, leave_and_hover_back
-from orvela import run
+from nested_wayland import NestedMutter, leave_and_hover_back, main
 
 AWAY = [(760, 560), (740, 40)]  # on the empty desktop, right of the window
 
@@ -20,8 +17,4 @@ def scenario(executable):
 
 
 if __name__ == "__main__":
-    missing = NestedMutter.missing()
-    if missing:
-        print(f"skipped: {', '.join(missing)} not installed (scripts/setup.sh installs them)")
-        sys.exit(SKIP)
-    run(scenario, sys.argv[1], desktop=[], size="1000x800")
+    main(NestedMutter, scenario, "1000x800")
