@@ -70,9 +70,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORVELA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # JUCE opens the X11 libraries at run time (libXrender for see-through windows), so the binary's
-# links do not show them; it also needs at least one font. Our pointer patch opens libXi the same
-# way: without it the program still runs, but asks the X server where the pointer is 30 times a
-# second instead of 4. (JUCE's libXss serves only a screen-saver switch the program never uses.)
+# links do not show them; it also needs at least one font. libXi, which our pointer patch opens the
+# same way, is also linked by the program itself (the sleeping ghost's motion watch), so the
+# automatic dependencies name it too. (JUCE's libXss serves only a screen-saver switch the program
+# never uses.)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxrandr2, libxinerama1, libxcursor1, libxrender1, libxi6, fonts-dejavu-core | fonts-freefont-ttf | fonts-liberation2")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/package")
