@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -99,24 +100,26 @@ TEST (TimerDispatchTest, TimersOfOnePeriodThatShareWakeUpsAreCalledTogether)
     joining.setSharesWakeUps (true);
     first.startTimer (300);
 
-    // Started 100 ms later, the joining timer first comes with the first timer's next call;
-    // a timer that does not share wake-ups keeps its own beat.
+    // Started 100 ms later, the joining timer is not called before its interval: it first comes
+    // with the first timer's second call, 500 ms on, and from then on with each of its calls. A
+    // timer that does not share wake-ups keeps its own beat.
     std::this_thread::sleep_for (std::chrono::milliseconds (100));
     const auto joinedAt = nowMs();
     joining.startTimer (300);
     alone.startTimer (300);
 
-    runMessageLoopUntil ([&] { return joining.calls.size() >= 3 && alone.calls.size() >= 1; });
+    runMessageLoopUntil ([&] { return joining.calls.size() >= 3 && first.calls.size() >= 4; });
 
     ASSERT_GE (joining.calls.size(), 3u);
-    ASSERT_GE (first.calls.size(), 3u);
-    EXPECT_LT (joining.calls[0] - joinedAt, 290.0) << "it joined the beat of the running timer";
+    ASSERT_GE (first.calls.size(), 4u);
+    EXPECT_GE (joining.calls[0] - joinedAt, 299.0) << "never sooner than its interval";
 
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_NEAR (joining.calls[i], first.calls[i], 20.0) << "call " << i << " falls in the same round";
+        EXPECT_NEAR (joining.calls[i], first.calls[i + 1], 20.0) << "call " << i << " falls in the same round";
 
     ASSERT_GE (alone.calls.size(), 1u);
-    EXPECT_GE (alone.calls[0] - joinedAt, 299.0) << "a timer that does not share never comes early";
+    EXPECT_GE (alone.calls[0] - joinedAt, 299.0);
+    EXPECT_GT (std::abs (alone.calls[0] - first.calls[1]), 60.0) << "a timer that does not share keeps its own beat";
 }
 
 TEST (TimerDispatchTest, TimersThatShareWakeUpsStayTogetherWhenACallbackStartsATimer)
@@ -145,6 +148,27 @@ TEST (TimerDispatchTest, TimersThatShareWakeUpsStayTogetherWhenACallbackStartsAT
     const auto wakeUps = wakeUpsOfThisThread() - wakeUpsBefore;
 
     EXPECT_EQ (busy.calls.size(), other.calls.size());
+    EXPECT_LE (wakeUps, 13) << "10 periods";
+}
+
+TEST (TimerDispatchTest, TimersThatShareWakeUpsComeTogetherAfterAStartThatKeptTheLoopBusy)
+{
+    // The first timer falls due while the program is still busy starting (no message loop yet);
+    // the second, started after that, cannot join a call that is overdue. Within a period or two
+    // they are called in the same rounds all the same, and the thread wakes once a period.
+    RecordingTimer early, late;
+    early.setSharesWakeUps (true);
+    late.setSharesWakeUps (true);
+    early.startTimer (100);
+    keepBusyFor (130.0);
+    late.startTimer (100);
+    runMessageLoopUntil ([&] { return late.calls.size() >= 3; });
+
+    const auto wakeUpsBefore = wakeUpsOfThisThread();
+    const auto callsBefore = late.calls.size();
+    runMessageLoopUntil ([&] { return late.calls.size() >= callsBefore + 10; });
+    const auto wakeUps = wakeUpsOfThisThread() - wakeUpsBefore;
+
     EXPECT_LE (wakeUps, 13) << "10 periods";
 }
 
