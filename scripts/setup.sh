@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing ORVELA Timer needs on Debian 12: the Debian packages
-# below and a copy of the JUCE 8 module sources (Debian 13's juce-modules-source-data).
+# below, a copy of the JUCE 8 module sources (Debian 13's juce-modules-source-data) and, for the
+# Windows build, mingw-w64 12's headers (Debian 13's mingw-w64-x86-64-dev and mingw-w64-common).
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,7 @@ packages=(
     mutter gnome-shell kwin-x11 kwin-wayland plasma-workspace plasma-desktop
     pulseaudio pulseaudio-utils libasound2-plugins xserver-xorg-core xserver-xorg-video-dummy
     librsvg2-bin desktop-file-utils appstream dpkg-dev lintian groff man-db
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64
 )
 
 as_root() {
@@ -34,3 +36,4 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 bash scripts/fetch-juce.sh
+bash scripts/fetch-mingw-headers.sh
