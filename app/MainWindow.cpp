@@ -78,11 +78,21 @@ void MainWindow::applyWindowIcon()
 void MainWindow::watchDesktop()
 {
     desktopWatcher = std::make_unique<DesktopWatcher> (DesktopWatcher::Callbacks{
-        [this] { compositorChanged(); }, [this] { setDesktopWorkAreas (desktopWatcher->readWorkAreas()); },
+        [this] { compositorChanged(); }, [this] { workAreaChanged(); },
         [this] { pointerLeftForUnknownSurface(); }, [this] { stalePointerPosition.reset(); },
         [this] { engine->pointerMoved(); }});
     setDesktopWorkAreas (desktopWatcher->readWorkAreas());
     semiTransparentWindows = juce::Desktop::canUseSemiTransparentWindows();
+}
+
+void MainWindow::workAreaChanged()
+{
+    // JUCE reads the displays' scales only once the window manager has published a work area: a
+    // program started before the window manager learns them now, and its window takes them on.
+    // (Desktop hands out its displays as const; reading them again is what JUCE itself does when
+    // XSETTINGS change.)
+    const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).refresh();
+    setDesktopWorkAreas (desktopWatcher->readWorkAreas());
 }
 
 void MainWindow::watchPointerCrossings()

@@ -85,6 +85,7 @@ private:
     void applyWindowStyle();
     void applyWindowIcon();
     void watchDesktop();
+    void workAreaChanged();
     void watchPointerCrossings();
     void followWindowPlace();
     void pointerLeftForUnknownSurface();

@@ -365,6 +365,12 @@ def work_area_height():
     return int(items[3]) if len(items) >= 4 and items[3].isdigit() else None
 
 
+def window_manager_ready():
+    """A window manager runs and has published its work area: a program started earlier sees the
+    displays without their scales (JUCE reads those once a work area exists)."""
+    return root_property("_NET_SUPPORTING_WM_CHECK") != "" and work_area_height() is not None
+
+
 def root_property(name):
     result = subprocess.run(["xprop", "-root", name], capture_output=True, text=True, timeout=10)
     return result.stdout if "not found" not in result.stdout and "no such atom" not in result.stdout else ""
@@ -461,17 +467,15 @@ class PrivateDisplay:
                 f.writelines(f"{key} {value}\n" for key, value in self.xsettings.items())
             command, ready = ["xsettingsd", "-c", config], lambda: xpixels.selection_owner("_XSETTINGS_S0") != 0
         elif name == "openbox":
-            command, ready = ["openbox", "--sm-disable"], lambda: root_property("_NET_SUPPORTING_WM_CHECK") != ""
+            command, ready = ["openbox", "--sm-disable"], window_manager_ready
         elif name == "xfwm4":
             # xfwm4 reads its settings through xfconf, which needs a D-Bus session of its own.
-            command = ["dbus-run-session", "xfwm4", "--sm-client-disable"]
-            ready = lambda: root_property("_NET_SUPPORTING_WM_CHECK") != ""
+            command, ready = ["dbus-run-session", "xfwm4", "--sm-client-disable"], window_manager_ready
         elif name in ("mutter", "kwin"):
             # Each needs a D-Bus session; both take the screen as window and compositing manager.
             program = ["mutter", "--x11"] if name == "mutter" else ["kwin_x11"]
             command = ["dbus-run-session", "--"] + program + ["--replace"]
-            ready = lambda: (root_property("_NET_SUPPORTING_WM_CHECK") != "" and
-                             xpixels.selection_owner("_NET_WM_CM_S0") != 0)
+            ready = lambda: window_manager_ready() and xpixels.selection_owner("_NET_WM_CM_S0") != 0
         elif name == "plasmashell":
             # KDE Plasma's desktop and panel; its panel's strut takes the bottom of the work area.
             command = ["dbus-run-session", "--", "plasmashell"]

@@ -2,7 +2,9 @@
 daemon does) on a 3840 x 2160 screen. The window covers twice its logical size on the screen, the
 files keep logical values with the display's scale, the ghost stands where its logical rectangle
 says and grows back; a place saved at scale 1 opens at the same logical place. A fractional DPI
-setting alone (Xft/DPI 144) does not scale the window: JUCE reads only the integer factor."""
+setting alone (Xft/DPI 144) does not scale the window: JUCE reads only the integer factor. A window
+opened before the window manager ran (when the scale is not known yet) takes the scale on once the
+window manager publishes its work area."""
 
 import sys
 
@@ -49,6 +51,23 @@ def scale_two(executable):
             program.kill()
 
 
+def window_manager_after_the_program(executable):
+    with PrivateDisplay(desktop=[], xsettings={"Gdk/WindowScalingFactor": 2}, size=SCREEN) as display, \
+            TemporaryHome() as home:
+        program = Program(executable, home)
+        try:
+            program.wait_for_window()
+            program.wait_for_geometry((100, 100, 500, 520))  # no work area yet: no scale either
+            display.start("openbox")
+            program.wait_for_size(1000, 1040)
+            check(program.stop() == 0, "non-zero exit")
+        finally:
+            program.kill()
+        placement = saved(home, "visible")
+        check(bounds_of(placement["displayBounds"]) == (0, 0, 1920, 1080) and placement["displayScale"] == 2.0,
+              f"saved display: {placement}")
+
+
 def fractional_dpi(executable):
     with PrivateDisplay(desktop=["openbox"], xsettings={"Xft/DPI": 144 * 1024}, size=SCREEN), \
             TemporaryHome() as home:
@@ -64,6 +83,7 @@ def fractional_dpi(executable):
 
 def scenario(executable):
     scale_two(executable)
+    window_manager_after_the_program(executable)
     fractional_dpi(executable)
 
 
