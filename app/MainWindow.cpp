@@ -78,9 +78,8 @@ void MainWindow::applyWindowIcon()
 void MainWindow::watchDesktop()
 {
     desktopWatcher = std::make_unique<DesktopWatcher> (DesktopWatcher::Callbacks{
-        [this] { compositorChanged(); }, [this] { workAreaChanged(); },
-        [this] { pointerLeftForUnknownSurface(); }, [this] { stalePointerPosition.reset(); },
-        [this] { engine->pointerMoved(); }});
+        [this] { compositorChanged(); }, [this] { workAreaChanged(); }, [this] { pointerLeftForUnknownSurface(); },
+        [this] { stalePointerPosition.reset(); }, [this] { engine->pointerMoved(); }});
     setDesktopWorkAreas (desktopWatcher->readWorkAreas());
     semiTransparentWindows = juce::Desktop::canUseSemiTransparentWindows();
 }

@@ -3,8 +3,8 @@
 # Programs link libgcc, libstdc++, winpthread and zlib statically, so they run from their folder
 # without MinGW's DLLs, and CTest runs them through Wine.
 # JUCE 8 needs newer Windows headers than Debian 12's mingw-w64 10 has: scripts/setup.sh fetches
-# mingw-w64 12's headers into .deps/mingw-w64, and they take the place of the compiler's own
-# mingw-w64 include folder (libraries still come from Debian 12's mingw-w64).
+# mingw-w64 12's headers into .deps/mingw-w64, and they come before the compiler's own mingw-w64
+# include folder (libraries still come from Debian 12's mingw-w64).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -33,11 +33,11 @@ if(NOT EXISTS "${MINGW_W64_INCLUDE_DIR}/d2d1_3.h")
     message(FATAL_ERROR "mingw-w64 12 headers not found in ${MINGW_W64_INCLUDE_DIR}: run scripts/setup.sh")
 endif()
 
-# The newer headers replace the compiler's mingw-w64 include folder at its own place in the
-# search order, after libstdc++'s and GCC's folders: the C and C++ wrappers' #include_next then
-# reaches the newer C headers too, instead of a mix of both versions. The compiler's default
-# order is read from its -v output, the mingw-w64 folder in it swapped, and the whole order given
-# again after -nostdinc.
+# The newer headers go right before the compiler's mingw-w64 include folder, after libstdc++'s
+# and GCC's folders: the C and C++ wrappers' #include_next then reaches the newer C headers too,
+# instead of a mix of both versions. The old folder stays last, for the headers of other MinGW
+# packages installed there (zlib's). The compiler's default order is read from its -v output, the
+# newer folder put in, and the whole order given again after -nostdinc.
 function(mingw_w64_include_flags compiler language out)
     execute_process(COMMAND ${compiler} -x ${language} -E -v -
         INPUT_FILE /dev/null OUTPUT_QUIET ERROR_VARIABLE verbose RESULT_VARIABLE result)
@@ -56,7 +56,7 @@ function(mingw_w64_include_flags compiler language out)
         endif()
         get_filename_component(real "${folder}" REALPATH)
         if(real STREQUAL system_folder)
-            set(folder "${MINGW_W64_INCLUDE_DIR}")
+            string(APPEND flags " -isystem ${MINGW_W64_INCLUDE_DIR}")
             set(swapped TRUE)
         endif()
         string(APPEND flags " -isystem ${folder}")
