@@ -1,12 +1,9 @@
 #pragma once
 
-#include "app/CompositorWatch.h"
-#include "app/PointerCrossingWatch.h"
-#include "app/PointerMotionWatch.h"
-#include "app/WorkAreaWatch.h"
-#include "app/XConnection.h"
+#include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,7 +17,8 @@ namespace ORVELA
     (PointerMotionWatch), and where the X server has the window. The
     connection's socket wakes the message loop only when one of them changes, so an idle desktop
     costs nothing. Without an X server (or without the XFixes extension for the compositor) it
-    simply reports nothing. */
+    simply reports nothing; so it does on Windows, where JUCE's displays already leave the taskbar
+    out of each user area and the desktop always composites. */
 class DesktopWatcher final
 {
 public:
@@ -38,28 +36,26 @@ public:
     };
 
     explicit DesktopWatcher (Callbacks callbacks);
+    ~DesktopWatcher();
 
     /** The window manager's work areas for the current desktop, in physical pixels (see
         WorkAreaWatch::read). Each call asks the X server. */
-    std::vector<juce::Rectangle<int>> readWorkAreas() { return workAreas.read(); }
+    std::vector<juce::Rectangle<int>> readWorkAreas();
 
-    /** Starts following the pointer's crossings of the given X window (the program's own). */
-    void watchPointerCrossings (unsigned long window) { crossings.watch (window); }
+    /** Starts following the pointer's crossings of the program's own native window. */
+    void watchPointerCrossings (void* nativeWindow);
 
     /** Starts or stops reporting the pointer's motion anywhere on the screen; true when it is
         reported from now on. */
-    bool watchPointerMotion (bool shouldWatch) { return motion.watch (shouldWatch); }
+    bool watchPointerMotion (bool shouldWatch);
 
     /** Where the X server says the watched window's top-left corner stands, in physical pixels;
         nothing without a watched window. Each call asks the X server. */
     std::optional<juce::Point<int>> watchedWindowPosition();
 
 private:
-    XConnection connection; // first: the watches below use it and go before it
-    CompositorWatch compositor;
-    WorkAreaWatch workAreas;
-    PointerCrossingWatch crossings;
-    PointerMotionWatch motion;
+    class Watches; // the platform's own
+    std::unique_ptr<Watches> watches;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DesktopWatcher)
 };

@@ -98,7 +98,7 @@ void MainWindow::watchPointerCrossings()
 {
     // On the final peer, like the icon.
     if (auto* peer = getPeer())
-        desktopWatcher->watchPointerCrossings ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+        desktopWatcher->watchPointerCrossings (peer->getNativeHandle());
 }
 
 void MainWindow::followWindowPlace()

@@ -12,9 +12,10 @@ namespace ORVELA
     only this user can write (by default "Locks", mode 0700, in the user's ORVELA state folder),
     so another user can neither be blocked by nor block our windows.
 
-    The lock is an flock(2) on the lock file, held through a descriptor of this object alone,
-    which stays open between holds (a hold then checks the folder, locks, checks that the lock
-    file is still the one open, and unlocks; no file is opened or closed):
+    The lock is an flock(2) on the lock file (on Windows, LockFileEx on its first byte), held
+    through an open file of this object alone, which stays open between holds (a hold then checks
+    the folder, locks, checks that the lock file is still the one open, and unlocks; no file is
+    opened or closed):
     - two processes exclude each other, and a lock held by a process that dies is free again;
     - two NamedLock objects of the same name in one process exclude each other too (one thread
       must therefore never try to hold two such objects at once: it would wait for itself);
@@ -78,13 +79,19 @@ public:
     };
 
 private:
+    // One file per platform holds these three.
     bool openAndLock();
-    void closeDescriptor();
+    bool unlock();
+    void closeLockFile();
 
     juce::String name;
     juce::File lockFile;
+#if JUCE_WINDOWS
+    void* handle = nullptr; // the open lock file's HANDLE
+#else
     int descriptor = -1;
     std::pair<juce::uint64, juce::uint64> openedFile; // device and inode of the open lock file
+#endif
     int depth = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NamedLock)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "persistence/PlatformFiles.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -40,19 +42,8 @@ public:
     void remember (const juce::File& file);
 
 private:
-    struct Status
-    {
-        bool exists = false;
-        juce::uint64 device = 0, inode = 0;
-        juce::int64 size = 0, modifiedNs = 0, changedNs = 0;
-
-        bool operator== (const Status& other) const;
-    };
-
-    static Status statusOf (const juce::File& file);
-
     WallClock wallClock;
-    Status status;
+    FileStatus status;
     bool settled = false; // status may be trusted (never before the first remember())
 };
 

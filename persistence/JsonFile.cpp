@@ -1,15 +1,11 @@
 #include "persistence/JsonFile.h"
 
 #include "persistence/JsonText.h"
+#include "persistence/PlatformFiles.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <fcntl.h>
 #include <limits>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ORVELA
 {
@@ -39,78 +35,9 @@ namespace
         return out.getStatus().wasOk();
     }
 
-    /** Writes the text into a fresh or truncated file without waiting for the disk. */
-    bool writeTextFileUnsynced (const juce::File& file, const juce::String& text)
-    {
-        const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-
-        if (descriptor < 0)
-            return false;
-
-        const auto* data = text.toRawUTF8();
-        auto remaining = text.getNumBytesAsUTF8();
-
-        while (remaining > 0)
-        {
-            const auto written = ::write (descriptor, data, remaining);
-
-            if (written < 0 && errno == EINTR)
-                continue;
-
-            if (written <= 0)
-                break;
-
-            data += written;
-            remaining -= (size_t) written;
-        }
-
-        return ::close (descriptor) == 0 && remaining == 0;
-    }
-
-    /** Puts a new file in place of an existing regular file by exchanging the two in one step
-        and then deleting the old one. Readers see the old or the new file, as with rename(), but
-        ext4 does not flush the new file to disk first, as it does when a rename replaces a file
-        (which costs milliseconds). False, with nothing changed, when the target is no regular
-        file or the file system cannot exchange. */
-    bool swapIntoPlace (const juce::File& target, const juce::File& replacement)
-    {
-        const auto targetPath = target.getFullPathName().toRawUTF8();
-        const auto replacementPath = replacement.getFullPathName().toRawUTF8();
-        struct stat info {};
-
-        if (::lstat (targetPath, &info) != 0 || ! S_ISREG (info.st_mode))
-            return false;
-
-        if (::renameat2 (AT_FDCWD, replacementPath, AT_FDCWD, targetPath, RENAME_EXCHANGE) != 0)
-            return false;
-
-        ::unlink (replacementPath); // now the old file
-        return true;
-    }
-
-    /** An empty folder standing where the file belongs gives way to it, as it would to
-        juce::File::moveFileTo, which deletes its target first; rename() cannot replace a folder.
-        A folder with anything in it stays: rmdir refuses it. */
-    void removeEmptyFolderAt (const juce::File& target)
-    {
-        const auto path = target.getFullPathName().toRawUTF8();
-        struct stat info {};
-
-        if (::lstat (path, &info) == 0 && S_ISDIR (info.st_mode))
-            ::rmdir (path);
-    }
-
     /** Our files hold a few hundred bytes; anything beyond this is not one of them, and reading
         it whole could exhaust the memory. */
     constexpr juce::int64 maximumFileBytes = 64 * 1024 * 1024;
-
-    /** Only regular files (symbolic links followed) are read: a device such as /dev/zero would
-        never end, and opening a named pipe would wait for a writer. */
-    bool isRegularFile (const juce::File& file)
-    {
-        struct stat info {};
-        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-    }
 
     /** The whole content of the opened file, or nothing when it cannot be read or passes
         maximumFileBytes. juce::File::loadFileAsString stops at the size of whatever file the path
@@ -118,19 +45,16 @@ namespace
         descriptor to its end always gives one complete file. */
     std::optional<juce::String> readWholeFile (const juce::File& file)
     {
-        if (! isRegularFile (file))
-            return std::nullopt;
+        const auto in = openRegularFileForReading (file);
 
-        juce::FileInputStream in (file);
-
-        if (in.failedToOpen())
+        if (in == nullptr)
             return std::nullopt;
 
         juce::MemoryOutputStream content;
         char buffer[4096];
 
-        for (auto count = in.read (buffer, (int) sizeof (buffer)); count > 0;
-             count = in.read (buffer, (int) sizeof (buffer)))
+        for (auto count = in->read (buffer, (int) sizeof (buffer)); count > 0;
+             count = in->read (buffer, (int) sizeof (buffer)))
         {
             content.write (buffer, (size_t) count);
 
@@ -148,26 +72,22 @@ juce::var readJsonFile (const juce::File& file)
     return text ? parseJsonText (*text) : juce::var();
 }
 
-bool writeJsonFileAtomically (const juce::File& target,
-                              const juce::File& temporaryFile,
-                              const juce::var& value,
+bool writeJsonFileAtomically (const juce::File& target, const juce::File& temporaryFile, const juce::var& value,
                               WriteDurability durability)
 {
     // The one-line text has no line breaks, so both writers give the same bytes.
     const auto text = toOneLineJson (value);
     const auto written = durability == WriteDurability::synced ? writeTextFile (temporaryFile, text)
-                                                               : writeTextFileUnsynced (temporaryFile, text);
+                                                               : writeFileUnsynced (temporaryFile, text);
 
     if (! written)
         return false;
 
-    if (durability == WriteDurability::transient && swapIntoPlace (target, temporaryFile))
+    if (durability == WriteDurability::transient && exchangeIntoPlace (target, temporaryFile))
         return true;
 
     removeEmptyFolderAt (target);
-
-    // rename() replaces the target in one step; juce::File::moveFileTo would delete it first.
-    return std::rename (temporaryFile.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+    return replaceFile (target, temporaryFile);
 }
 
 juce::String toOneLineJson (const juce::var& value) { return juce::JSON::toString (value, true, 15); }

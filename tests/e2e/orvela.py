@@ -345,7 +345,7 @@ def wait_for_focus(*windows):
     focus to a new or clicked window in its own time (mutter on a busy machine took more than
     0.3 s), and a user types once it has. Without a window manager the program takes the focus
     itself."""
-    if root_property("_NET_SUPPORTING_WM_CHECK") == "":
+    if not window_manager_running():
         return
     wanted = [int(w) for w in windows]
     try:
@@ -365,10 +365,14 @@ def work_area_height():
     return int(items[3]) if len(items) >= 4 and items[3].isdigit() else None
 
 
+def window_manager_running():
+    return root_property("_NET_SUPPORTING_WM_CHECK") != ""
+
+
 def window_manager_ready():
     """A window manager runs and has published its work area: a program started earlier sees the
     displays without their scales (JUCE reads those once a work area exists)."""
-    return root_property("_NET_SUPPORTING_WM_CHECK") != "" and work_area_height() is not None
+    return window_manager_running() and work_area_height() is not None
 
 
 def root_property(name):
@@ -475,7 +479,9 @@ class PrivateDisplay:
             # Each needs a D-Bus session; both take the screen as window and compositing manager.
             program = ["mutter", "--x11"] if name == "mutter" else ["kwin_x11"]
             command = ["dbus-run-session", "--"] + program + ["--replace"]
-            ready = lambda: window_manager_ready() and xpixels.selection_owner("_NET_WM_CM_S0") != 0
+            # kwin_x11 publishes no work area of its own (plasmashell's panel brings one).
+            manager_ready = window_manager_ready if name == "mutter" else window_manager_running
+            ready = lambda: manager_ready() and xpixels.selection_owner("_NET_WM_CM_S0") != 0
         elif name == "plasmashell":
             # KDE Plasma's desktop and panel; its panel's strut takes the bottom of the work area.
             command = ["dbus-run-session", "--", "plasmashell"]

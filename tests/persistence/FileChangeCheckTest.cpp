@@ -11,15 +11,6 @@ namespace ORVELA
 {
 namespace
 {
-    juce::int64 wallClockNanoseconds()
-    {
-        struct timespec t
-        {
-        };
-        ::clock_gettime (CLOCK_REALTIME, &t);
-        return (juce::int64) t.tv_sec * 1'000'000'000 + t.tv_nsec;
-    }
-
     /** Looks at files as if an hour had passed since they were last changed, so that every file
         counts as settled. */
     juce::int64 anHourLater() { return wallClockNanoseconds() + 3'600'000'000'000; }
