@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/WindowIcon.h"
+#include "app/WindowRenderer.h"
 #include "content/ORVELAContent.h"
 #include "content/ThemeColours.h"
 
@@ -72,7 +73,10 @@ void MainWindow::applyWindowIcon()
 {
     // Set on the final peer: the style changes above recreate the native window.
     if (auto* peer = getPeer())
+    {
+        chooseWindowRenderer (*peer);
         peer->setIcon (createApplicationIcon (256));
+    }
 }
 
 void MainWindow::watchDesktop()
