@@ -5,8 +5,9 @@
 namespace ORVELA::test
 {
 
-/** Points HOME at a fresh temporary folder for the lifetime of the object, so JUCE's
-    application-data directory (~/.config) is a private one; the folder is deleted afterwards. */
+/** Makes a fresh temporary folder JUCE's application-data directory for the lifetime of the
+    object: on Linux by pointing HOME at it (the directory is ~/.config), on Windows through the
+    user's AppData entry. The folder is deleted afterwards. */
 class TemporaryHome
 {
 public:

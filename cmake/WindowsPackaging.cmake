@@ -1,0 +1,35 @@
+# The Windows program's resource (icon and version) and the zip people download: the program,
+# which needs nothing beside it, with the licence and a short read-me.
+enable_language(RC)
+
+# The icon file holds the launcher's SVG drawn at the sizes Windows shows.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(IMAGEMAGICK_CONVERT convert REQUIRED)
+set(ORVELA_WINDOWS_ICON "${CMAKE_BINARY_DIR}/packaging/orvela-timer.ico")
+set(icon_pngs)
+foreach(size IN ITEMS 16 24 32 48 64 256)
+    set(png "${CMAKE_BINARY_DIR}/packaging/windows-icon-${size}.png")
+    add_custom_command(OUTPUT "${png}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/packaging"
+        COMMAND "${RSVG_CONVERT}" -w ${size} -h ${size} -o "${png}" "${ORVELA_ICON_SVG}"
+        DEPENDS "${ORVELA_ICON_SVG}" VERBATIM)
+    list(APPEND icon_pngs "${png}")
+endforeach()
+add_custom_command(OUTPUT "${ORVELA_WINDOWS_ICON}"
+    COMMAND "${IMAGEMAGICK_CONVERT}" ${icon_pngs} "${ORVELA_WINDOWS_ICON}"
+    DEPENDS ${icon_pngs} VERBATIM)
+
+configure_file(packaging/windows/orvela-timer.rc.in "${CMAKE_BINARY_DIR}/packaging/orvela-timer.rc" @ONLY)
+set_source_files_properties("${CMAKE_BINARY_DIR}/packaging/orvela-timer.rc" PROPERTIES
+    OBJECT_DEPENDS "${ORVELA_WINDOWS_ICON}")
+target_sources(orvela-timer PRIVATE "${CMAKE_BINARY_DIR}/packaging/orvela-timer.rc")
+
+install(TARGETS orvela-timer RUNTIME DESTINATION .)
+install(FILES LICENSE packaging/windows/README.txt DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME "orvela-timer")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_SYSTEM_NAME "windows-x64")
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)
