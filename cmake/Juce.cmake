@@ -49,20 +49,45 @@ set(JUCE_DEFINITIONS
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
     JUCE_PLUGINHOST_VST3=0
-    JUCE_PLUGINHOST_LV2=0
-    # Needed for see-through windows on a compositing desktop: without it JUCE never offers
-    # semi-transparent windows on Linux, and every window background is forced opaque.
-    JUCE_USE_XRENDER=1)
+    JUCE_PLUGINHOST_LV2=0)
+if(WIN32)
+    list(APPEND JUCE_DEFINITIONS
+        # mingw-w64 derives the Windows SDK version from JUCE's _WIN32_WINNT (Windows 10's
+        # first release), which hides Direct2D interfaces JUCE uses; the version of the Windows
+        # SDK's headers that mingw-w64 12 knows last (NTDDI_WIN10_NI) shows them, as the Windows
+        # SDK does by default. JUCE still looks each newer interface up at run time.
+        NTDDI_VERSION=0x0A00000C
+        # The Windows Media codecs need headers mingw-w64 lacks; the program reads no audio files.
+        JUCE_USE_WINDOWS_MEDIA_FORMAT=0)
+else()
+    list(APPEND JUCE_DEFINITIONS
+        # Needed for see-through windows on a compositing desktop: without it JUCE never offers
+        # semi-transparent windows on Linux, and every window background is forced opaque.
+        JUCE_USE_XRENDER=1)
+endif()
 foreach(module IN LISTS JUCE_MODULE_NAMES)
     list(APPEND JUCE_DEFINITIONS JUCE_MODULE_AVAILABLE_${module}=1)
 endforeach()
 target_compile_definitions(juce PUBLIC ${JUCE_DEFINITIONS})
 
-find_package(PkgConfig REQUIRED)
-# XFixes and XInput 2 are ours: the window follows a compositor's arrival through XFixes'
-# selection events, and a resting ghost wakes on XInput 2's raw pointer motion.
-pkg_check_modules(JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
-    freetype2 fontconfig alsa libpng libjpeg zlib x11 xrandr xinerama xcursor xext xrender xcomposite
-    xfixes xi)
-find_package(Threads REQUIRED)
-target_link_libraries(juce PUBLIC PkgConfig::JUCE_SYSTEM_LIBS Threads::Threads ${CMAKE_DL_LIBS} rt)
+if(WIN32)
+    # MinGW-w64: zlib from Debian's libz-mingw-w64-dev (linked statically through the
+    # toolchain's -static) and the Windows libraries that the whole JUCE library links with;
+    # uuid, ksuser and sapi only hold GUIDs. PNG and JPEG are left out: Debian has no MinGW builds
+    # of libpng and libjpeg and its JUCE has no copies of them, so
+    # patches/juce-mingw-no-png-jpeg.patch makes those two image formats decline every stream in
+    # MinGW builds.
+    target_link_libraries(juce PUBLIC
+        z
+        kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 uuid comdlg32 comctl32 imm32 winmm
+        ws2_32 wininet version shlwapi dbghelp dwmapi d2d1 d3d11 dxgi dcomp ksuser sapi)
+else()
+    find_package(PkgConfig REQUIRED)
+    # XFixes and XInput 2 are ours: the window follows a compositor's arrival through XFixes'
+    # selection events, and a resting ghost wakes on XInput 2's raw pointer motion.
+    pkg_check_modules(JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
+        freetype2 fontconfig alsa libpng libjpeg zlib x11 xrandr xinerama xcursor xext xrender xcomposite
+        xfixes xi)
+    find_package(Threads REQUIRED)
+    target_link_libraries(juce PUBLIC PkgConfig::JUCE_SYSTEM_LIBS Threads::Threads ${CMAKE_DL_LIBS} rt)
+endif()
