@@ -37,18 +37,20 @@ endif()
 # and GCC's folders: the C and C++ wrappers' #include_next then reaches the newer C headers too,
 # instead of a mix of both versions. The old folder stays last, for the headers of other MinGW
 # packages installed there (zlib's). The compiler's default order is read from its -v output, the
-# newer folder put in, and the whole order given again after -nostdinc.
+# newer folder put in, and the whole order given again after -nostdinc. These flags are the
+# initial CMAKE_C_FLAGS and CMAKE_CXX_FLAGS: a value given for those on the command line replaces
+# them, so extra flags belong in the configuration's or the target's own flags.
 function(mingw_w64_include_flags compiler language out)
     execute_process(COMMAND ${compiler} -x ${language} -E -v -
         INPUT_FILE /dev/null OUTPUT_QUIET ERROR_VARIABLE verbose RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "${compiler} did not run: ${verbose}")
     endif()
-    string(REGEX MATCH "#include <...> search starts here:\n(.*)\nEnd of search list" found "${verbose}")
+    string(REGEX MATCH "#include <...> search starts here:\n(.*)\nEnd of search list" search_list "${verbose}")
     string(REGEX REPLACE "\n *" ";" folders "${CMAKE_MATCH_1}")
     get_filename_component(system_folder "/usr/${MINGW_TRIPLET}/include" REALPATH)
     set(flags "-nostdinc")
-    set(swapped FALSE)
+    set(has_system_folder FALSE)
     foreach(folder IN LISTS folders)
         string(STRIP "${folder}" folder)
         if(folder STREQUAL "")
@@ -57,11 +59,11 @@ function(mingw_w64_include_flags compiler language out)
         get_filename_component(real "${folder}" REALPATH)
         if(real STREQUAL system_folder)
             string(APPEND flags " -isystem ${MINGW_W64_INCLUDE_DIR}")
-            set(swapped TRUE)
+            set(has_system_folder TRUE)
         endif()
         string(APPEND flags " -isystem ${folder}")
     endforeach()
-    if(NOT swapped)
+    if(NOT has_system_folder)
         message(FATAL_ERROR "${compiler} does not search /usr/${MINGW_TRIPLET}/include")
     endif()
     set(${out} "${flags}" PARENT_SCOPE)

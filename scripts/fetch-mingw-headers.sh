@@ -88,6 +88,8 @@ rm -rf "$target" && mkdir -p "$target"
 # The x86_64 include folder links most headers to mingw-w64-common's shared folder, so both
 # packages are unpacked into the same root.
 for name in "${names[@]}"; do dpkg-deb -x "$(package_file "$name")" "$target"; done
+# The build links with Debian 12's libraries; mingw-w64 12's would only take room.
+rm -rf "$target/usr/x86_64-w64-mingw32/lib"
 [ -f "$include/d2d1_3.h" ] || { echo "fetch-mingw-headers: no d2d1_3.h in $include" >&2; exit 1; }
 echo "$wanted" > "$stamp"
 echo "fetch-mingw-headers: mingw-w64 $mingw_version headers in $include"
