@@ -1,8 +1,10 @@
 #include "ContentFixture.h"
 #include "support/MessageLoop.h"
 
+#if JUCE_LINUX
 // Xlib's error hook, declared with opaque pointers to keep Xlib's macros out of the test.
 extern "C" int (*XSetErrorHandler (int (*handler) (void* display, void* event))) (void*, void*);
+#endif
 
 namespace ORVELA
 {
@@ -19,9 +21,11 @@ namespace
         /** Puts the content in a window on the screen so the keyboard focus can move. */
         bool showOnDesktop()
         {
+#if JUCE_LINUX
             // JUCE ignores X errors only in a real application; without a window manager,
             // Xvfb rejects a few of the window hints JUCE sets, which is harmless here.
             XSetErrorHandler ([] (void*, void*) { return 0; });
+#endif
 
             content->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
             content->setVisible (true);

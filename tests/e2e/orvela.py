@@ -23,24 +23,50 @@ def check(condition, message):
         raise Failure(message)
 
 
+# The Windows build's scenarios set this to the Wine prefix the program runs in (see Program).
+WINE_PREFIX = os.environ.get("ORVELA_E2E_WINE_PREFIX")
+
+
+def wine_application_data():
+    """The Roaming AppData folder of the Wine prefix's user: C:\\users\\<name>\\AppData\\Roaming."""
+    users = os.path.join(WINE_PREFIX, "drive_c", "users")
+    for name in sorted(os.listdir(users)):
+        folder = os.path.join(users, name, "AppData", "Roaming")
+        if name != "Public" and os.path.isdir(folder):
+            return folder
+    raise Failure(f"no user's AppData folder in {users}")
+
+
 class TemporaryHome:
-    """A private HOME (and XDG_CONFIG_HOME) so the program never sees the user's files."""
+    """A private HOME (and XDG_CONFIG_HOME) so the program never sees the user's files. For the
+    Windows build, the state folder is ORVELA in the Wine prefix's AppData, emptied before and
+    after (the Windows scenarios take turns in one prefix)."""
 
     def __enter__(self):
         self.path = tempfile.mkdtemp(prefix="orvela-e2e-")
+        if WINE_PREFIX:
+            self.state_root = os.path.join(wine_application_data(), "ORVELA")
+            shutil.rmtree(self.state_root, ignore_errors=True)
+        else:
+            self.state_root = os.path.join(self.path, ".config", "ORVELA")
         return self
 
     def __exit__(self, *exc):
         shutil.rmtree(self.path, ignore_errors=True)
+        if WINE_PREFIX:
+            shutil.rmtree(self.state_root, ignore_errors=True)
 
     def environment(self):
         env = dict(os.environ)
         env["HOME"] = self.path
         env["XDG_CONFIG_HOME"] = os.path.join(self.path, ".config")
+        if WINE_PREFIX:
+            env["WINEPREFIX"] = WINE_PREFIX
+            env["WINEDEBUG"] = "-all"
         return env
 
     def state_file(self, *parts):
-        return os.path.join(self.path, ".config", "ORVELA", *parts)
+        return os.path.join(self.state_root, *parts)
 
     def settings_file(self):
         return self.state_file("Core", "local.orvela.timer.json")
@@ -130,7 +156,8 @@ class Program:
     def __init__(self, executable, home, capture_output=False):
         # The output goes to a file outside the home, which a scenario may have made unwritable.
         self.output = tempfile.TemporaryFile() if capture_output else None
-        self.process = subprocess.Popen([executable], env=home.environment(),
+        command = ["wine", executable] if WINE_PREFIX else [executable]
+        self.process = subprocess.Popen(command, env=home.environment(),
                                         stdout=self.output or subprocess.DEVNULL,
                                         stderr=subprocess.STDOUT if capture_output else subprocess.DEVNULL)
         self.window = None

@@ -188,6 +188,19 @@ TEST_F (SettingsStoreTest, SavingTwiceWritesTheSameBytes)
     EXPECT_EQ (first, second);
 }
 
+namespace
+{
+    /** Root ignores permissions; and Windows marks no folder unwritable with its read-only flag. */
+    bool unwritableFoldersRefuseWrites()
+    {
+#if JUCE_WINDOWS
+        return false;
+#else
+        return ::geteuid() != 0;
+#endif
+    }
+} // namespace
+
 TEST_F (SettingsStoreTest, SaveIntoAnUnwritableFolderIsSilentAndKeepsTheOldFile)
 {
     store.save (PersistentState{});
@@ -198,7 +211,7 @@ TEST_F (SettingsStoreTest, SaveIntoAnUnwritableFolderIsSilentAndKeepsTheOldFile)
     store.save (changed);
 
     file.getParentDirectory().setReadOnly (false);
-    if (::geteuid() != 0) // root ignores permissions
+    if (unwritableFoldersRefuseWrites())
     {
         EXPECT_EQ (store.load(), PersistentState{});
     }
