@@ -19,7 +19,8 @@ juce::Image createApplicationIcon (int size)
     if (drawable == nullptr)
         return {};
 
-    juce::Image image (juce::Image::ARGB, size, size, true);
+    // In memory: the pixels become the platform's icon (Direct2D images draw nothing under Wine).
+    juce::Image image (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
     juce::Graphics g (image);
     // The SVG is drawn on a 256-unit canvas; scale that canvas, not the shapes' bounding box.
     drawable->draw (g, 1.0f, juce::AffineTransform::scale ((float) size / 256.0f));

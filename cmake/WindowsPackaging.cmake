@@ -32,4 +32,6 @@ set(CPACK_PACKAGE_NAME "orvela-timer")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_SYSTEM_NAME "windows-x64")
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# The debug information stays in the build folder; people download the stripped program.
+set(CPACK_STRIP_FILES ON)
 include(CPack)

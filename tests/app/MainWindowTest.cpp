@@ -105,10 +105,15 @@ TEST_F (MainWindowTest, SettingsFaceKeepsTheTopRightCornerWithinTheUserArea)
     };
 
     const Case cases[] = {
-        {{700, 100, 500, 520}, {0, 0, 640, 580}, {560, 100, 640, 580}},  // right edge stays
-        {{100, 100, 500, 520}, {0, 0, 640, 580}, {0, 100, 640, 580}},    // stops at the left edge
-        {{100, 600, 500, 520}, {0, 0, 640, 580}, {0, 500, 640, 580}},    // kept above the bottom
+        {{700, 100, 500, 520}, {0, 0, 640, 580}, {560, 100, 640, 580}}, // right edge stays
+        {{100, 100, 500, 520}, {0, 0, 640, 580}, {0, 100, 640, 580}},   // stops at the left edge
+        {{100, 600, 500, 520}, {0, 0, 640, 580}, {0, 500, 640, 580}},   // kept above the bottom
+#if JUCE_WINDOWS
+        // Windows also holds the window to its size limits (1600 x 1200), as Linux does not.
+        {{100, 100, 500, 520}, {0, 0, 3000, 2000}, {0, 25, 1600, 1055}},
+#else
         {{100, 100, 500, 520}, {0, 0, 3000, 2000}, {0, 25, 1920, 1055}}, // cut to the user area
+#endif
     };
 
     for (const auto& c : cases)

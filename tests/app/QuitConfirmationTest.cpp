@@ -159,9 +159,9 @@ TEST_P (QuitConfirmationTest, AsksOnlyWhileACountdownRunsOrIsPaused)
     EXPECT_EQ (content.getTimerState(), c.countdown) << "the countdown goes on while the box is open";
 
     box->getButton (c.answer == Answer::quit ? "Quit" : "Cancel")->triggerClick();
-    test::deliverPostedMessages();
 
-    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "the box closed";
+    EXPECT_TRUE (test::deliverMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }))
+        << "the box closed";
     EXPECT_EQ (quitRequested(), c.quits);
     EXPECT_EQ (content.getTimerState(), c.countdown);
 }

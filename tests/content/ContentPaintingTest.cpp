@@ -272,7 +272,7 @@ namespace
 {
     juce::Colour backgroundOf (HeaderIconButton& button, bool highlighted, bool down)
     {
-        juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+        juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true, juce::SoftwareImageType());
         juce::Graphics g (image);
         button.paintButton (g, highlighted, down);
         return image.getPixelAt (3, 15);
@@ -317,7 +317,7 @@ TEST (HeaderIconButton, IconsAreDrawnAroundTheCentreAtAFixedSize)
         {
             auto button = themedButton ("Icon", icon);
             button->setSize (size.x, size.y);
-            juce::Image image (juce::Image::ARGB, size.x, size.y, true);
+            juce::Image image (juce::Image::ARGB, size.x, size.y, true, juce::SoftwareImageType());
             juce::Graphics g (image);
             button->paintButton (g, false, false);
 

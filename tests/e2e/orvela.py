@@ -178,8 +178,9 @@ class Program:
                 return window
         return None
 
-    def wait_for_window(self, timeout=20):
-        deadline = time.time() + timeout
+    def wait_for_window(self, timeout=None):
+        # Wine starts its own services with the first program of a prefix.
+        deadline = time.time() + (timeout or (60 if WINE_PREFIX else 20))
         while time.time() < deadline:
             check(self.process.poll() is None, "the program exited before its window appeared")
             self.window = self.main_window()

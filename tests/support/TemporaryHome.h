@@ -6,8 +6,8 @@ namespace ORVELA::test
 {
 
 /** Makes a fresh temporary folder JUCE's application-data directory for the lifetime of the
-    object: on Linux by pointing HOME at it (the directory is ~/.config), on Windows through the
-    user's AppData entry. The folder is deleted afterwards. */
+    object: on Linux by pointing HOME at it (the directory is ~/.config), on Windows through an
+    environment variable the test prefix's AppData entry names. The folder is deleted afterwards. */
 class TemporaryHome
 {
 public:

@@ -6,46 +6,31 @@ namespace ORVELA::test
 {
 namespace
 {
-    // JUCE's application-data directory is the user's AppData folder as the shell names it: the
-    // user's registry entry below, not an environment variable.
-    const wchar_t* const shellFolders = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    // JUCE's application-data directory is the user's AppData folder as the shell names it. In the
+    // tests' Wine prefix that entry reads %ORVELA_TEST_APPDATA% (windows/WindowsTests.cmake sets it),
+    // which the shell expands from this process's environment.
+    const wchar_t* const variable = L"ORVELA_TEST_APPDATA";
 
-    juce::String readAppDataEntry()
+    juce::String readVariable()
     {
-        wchar_t value[MAX_PATH * 2]{};
-        DWORD size = sizeof (value) - sizeof (wchar_t);
-        const auto found = ::RegGetValueW (HKEY_CURRENT_USER, shellFolders, L"AppData",
-                                           RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, value, &size);
-        return found == ERROR_SUCCESS ? juce::String (value) : juce::String();
-    }
-
-    void writeAppDataEntry (const juce::String& path)
-    {
-        const auto* text = path.toWideCharPointer();
-        ::RegSetKeyValueW (HKEY_CURRENT_USER, shellFolders, L"AppData", REG_EXPAND_SZ, text,
-                           (DWORD) ((path.length() + 1) * sizeof (wchar_t)));
+        wchar_t value[32768]{};
+        return ::GetEnvironmentVariableW (variable, value, 32767) > 0 ? juce::String (value) : juce::String();
     }
 } // namespace
 
-// The test programs run under Wine in a prefix of their own, one at a time, so changing the
-// user's entry for the test's lifetime disturbs nobody.
 TemporaryHome::TemporaryHome()
     : home (juce::File::getSpecialLocation (juce::File::tempDirectory)
                 .getChildFile ("orvela-test-home-" + juce::Uuid().toString()))
 {
     home.createDirectory();
-    previousHome = readAppDataEntry();
+    previousHome = readVariable();
     hadPreviousHome = previousHome.isNotEmpty();
-    writeAppDataEntry (home.getFullPathName());
+    ::SetEnvironmentVariableW (variable, home.getFullPathName().toWideCharPointer());
 }
 
 TemporaryHome::~TemporaryHome()
 {
-    if (hadPreviousHome)
-        writeAppDataEntry (previousHome);
-    else
-        ::RegDeleteKeyValueW (HKEY_CURRENT_USER, shellFolders, L"AppData");
-
+    ::SetEnvironmentVariableW (variable, hadPreviousHome ? previousHome.toWideCharPointer() : nullptr);
     home.setReadOnly (false, true);
     home.deleteRecursively();
 }
