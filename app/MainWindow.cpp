@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
 #include "app/WindowIcon.h"
-#include "app/WindowRenderer.h"
 #include "content/ORVELAContent.h"
 #include "content/ThemeColours.h"
 
@@ -73,10 +72,7 @@ void MainWindow::applyWindowIcon()
 {
     // Set on the final peer: the style changes above recreate the native window.
     if (auto* peer = getPeer())
-    {
-        chooseWindowRenderer (*peer);
         peer->setIcon (createApplicationIcon (256));
-    }
 }
 
 void MainWindow::watchDesktop()

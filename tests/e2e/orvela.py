@@ -190,6 +190,11 @@ class Program:
             time.sleep(0.1)
         raise Failure("the window did not appear")
 
+    def confirmation_open(self):
+        """Whether the quit confirmation box (a window of its own, named after the program) shows."""
+        return xdotool("search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
+                       "--name", "^ORVELA Timer$") != ""
+
     def visible_windows(self):
         found = xdotool("search", "--onlyvisible", "--pid", str(self.process.pid))
         return found.split() if found else []
@@ -253,7 +258,12 @@ class Program:
             raise Failure("the program did not quit")
 
     def stop(self, sig=signal.SIGINT, timeout=15):
-        self.process.send_signal(sig)
+        """Ends the program as a user's session would: a signal on Linux; under Wine, where no
+        signal reaches a Windows program, a request to close its window."""
+        if WINE_PREFIX:
+            xpixels.request_close(self.main_window() or self.window)
+        else:
+            self.process.send_signal(sig)
         try:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:

@@ -20,14 +20,14 @@ def scenario(executable):
             time.sleep(0.3)
 
             click_at(*CLOSE_BUTTON)
-            wait_until(lambda: len(program.visible_windows()) == 2, "no confirmation box appeared")
+            wait_until(program.confirmation_open, "no confirmation box appeared")
             press_keys("Escape")  # Cancel
-            wait_until(lambda: len(program.visible_windows()) == 1, "the confirmation box stayed")
+            wait_until(lambda: not program.confirmation_open(), "the confirmation box stayed")
             time.sleep(0.3)
             check(program.process.poll() is None, "Cancel quit the program")
 
             click_at(*CLOSE_BUTTON)
-            wait_until(lambda: len(program.visible_windows()) == 2, "no confirmation box the second time")
+            wait_until(program.confirmation_open, "no confirmation box the second time")
             press_keys("Return")  # Quit
             check(program.wait_for_exit() == 0, "non-zero exit after Quit")
         finally:

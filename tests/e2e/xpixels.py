@@ -93,3 +93,30 @@ def selection_owner(name):
     """The window that owns the named selection (0 when nobody does)."""
     with _Display() as display:
         return _xlib.XGetSelectionOwner(display, _xlib.XInternAtom(display, name.encode(), 0))
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+_xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_Event)]
+_xlib.XFlush.argtypes = [ctypes.c_void_p]
+
+
+def request_close(window):
+    """Asks a window to close, as a window manager's close button does (WM_DELETE_WINDOW)."""
+    with _Display() as display:
+        event = _Event()
+        event.client.type = 33  # ClientMessage
+        event.client.window = int(window)
+        event.client.message_type = _xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.client.format = 32
+        event.client.data[0] = _xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        _xlib.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
+        _xlib.XFlush(display)

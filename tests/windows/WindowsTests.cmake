@@ -6,3 +6,24 @@ add_test(NAME windows.wine_prefix
         reg add [[HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders]]
         /v AppData /t REG_EXPAND_SZ /d %ORVELA_TEST_APPDATA% /f)
 set_tests_properties(windows.wine_prefix PROPERTIES LABELS "windows" FIXTURES_SETUP wine-prefix TIMEOUT 300)
+
+# End-to-end scenarios of orvela-timer.exe under Wine on a private Xvfb with openbox (Wine gives
+# the keyboard focus to its windows through a window manager): the shared scenarios of the Linux
+# program (run through Wine by ORVELA_E2E_WINE_PREFIX) and the Windows first start. They take
+# turns: the program keeps its files in the e2e prefix's own AppData folder.
+add_test(NAME windows.e2e_prefix
+    COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh" "${ORVELA_WINE_E2E_PREFIX}" wineboot --init)
+set_tests_properties(windows.e2e_prefix PROPERTIES LABELS "windows" FIXTURES_SETUP wine-e2e-prefix TIMEOUT 300)
+set(windows_e2e_scripts
+    "${CMAKE_CURRENT_LIST_DIR}/test_windows_first_start.py"
+    "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_ghost_and_hover.py"
+    "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_drag.py"
+    "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_global_ghost.py"
+    "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_quit_confirmation.py")
+foreach(script IN LISTS windows_e2e_scripts)
+    get_filename_component(name "${script}" NAME_WE)
+    add_test(NAME windows.e2e.${name} COMMAND python3 "${script}" "$<TARGET_FILE:orvela-timer>")
+    set_tests_properties(windows.e2e.${name} PROPERTIES
+        LABELS "windows;e2e" TIMEOUT 240 FIXTURES_REQUIRED wine-e2e-prefix RESOURCE_LOCK wine-e2e-prefix
+        ENVIRONMENT "ORVELA_E2E_WINE_PREFIX=${ORVELA_WINE_E2E_PREFIX};ORVELA_E2E_DESKTOP=openbox")
+endforeach()
