@@ -11,6 +11,7 @@
 # patched anew, so a later run with the same package and patches does nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/debian13-apt.sh
 
 juce_package_version=8.0.6+ds-2
 juce_package_sha256=ecc4a578b6927a59b7805839a955697242a4848a66fbe9ac99c9405cb7df3b91
@@ -36,28 +37,14 @@ if [ "$(juce_major "$modules")" = "8" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$w
 fi
 
 download_juce_package() {
-    local mirror
-    mirror=$(grep -hoE '^URIs:[[:space:]]*[^[:space:]]+' /etc/apt/sources.list.d/*.sources 2>/dev/null |
-        awk '{print $2}' | grep -v security | head -n 1 || true)
-    if [ -z "$mirror" ]; then
-        mirror=$(grep -hE '^deb[[:space:]]' /etc/apt/sources.list 2>/dev/null | grep -v security |
-            awk '{ for (i = 2; i <= NF; ++i) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' | head -n 1 || true)
-    fi
-    [ -n "$mirror" ] || { echo "fetch-juce: no Debian mirror found in the apt sources" >&2; exit 1; }
-
     local work=.deps/apt
-    rm -rf "$work" && mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/download"
-    echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror trixie main" > "$work/sources.list"
-    local opts=(-o "Dir::Etc::SourceList=$PWD/$work/sources.list" -o "Dir::Etc::SourceParts=-"
-        -o "Dir::State::Lists=$PWD/$work/lists" -o "Dir::Cache=$PWD/$work/cache"
-        -o "Dir::State::Status=/dev/null" -o "APT::Architecture=amd64" -o "Debug::NoLocking=1")
     echo "fetch-juce: downloading juce-modules-source-data $juce_package_version from Debian 13"
-    apt-get "${opts[@]}" -q update >/dev/null
-    apt-cache "${opts[@]}" show "juce-modules-source-data=$juce_package_version" 2>/dev/null | grep -q '^Package:' || {
+    prepare_debian13_apt fetch-juce "$work"
+    apt-cache "${debian13_apt[@]}" show "juce-modules-source-data=$juce_package_version" 2>/dev/null | grep -q '^Package:' || {
         echo "fetch-juce: Debian 13 no longer offers juce-modules-source-data $juce_package_version, the version our patches are made for" >&2
         exit 1
     }
-    (cd "$work/download" && apt-get "${opts[@]}" -q download "juce-modules-source-data=$juce_package_version" >/dev/null)
+    (cd "$work/download" && apt-get "${debian13_apt[@]}" -q download "juce-modules-source-data=$juce_package_version" >/dev/null)
     rm -rf "$source_folder" && mkdir -p "$source_folder"
     mv "$work"/download/juce-modules-source-data_*.deb "$juce_package"
     rm -rf "$work"

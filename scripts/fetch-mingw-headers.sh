@@ -12,6 +12,7 @@
 # A later run with the same packages unpacked does nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/debian13-apt.sh
 
 mingw_version=12.0.0-5
 declare -A mingw_sha256=(
@@ -33,32 +34,18 @@ if [ -f "$include/d2d1_3.h" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$wanted" ]; 
 fi
 
 download_packages() {
-    local mirror
-    mirror=$(grep -hoE '^URIs:[[:space:]]*[^[:space:]]+' /etc/apt/sources.list.d/*.sources 2>/dev/null |
-        awk '{print $2}' | grep -v security | head -n 1 || true)
-    if [ -z "$mirror" ]; then
-        mirror=$(grep -hE '^deb[[:space:]]' /etc/apt/sources.list 2>/dev/null | grep -v security |
-            awk '{ for (i = 2; i <= NF; ++i) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' | head -n 1 || true)
-    fi
-    [ -n "$mirror" ] || { echo "fetch-mingw-headers: no Debian mirror found in the apt sources" >&2; exit 1; }
-
     local work=.deps/apt-mingw
-    rm -rf "$work" && mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/download"
-    echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror trixie main" > "$work/sources.list"
-    local opts=(-o "Dir::Etc::SourceList=$PWD/$work/sources.list" -o "Dir::Etc::SourceParts=-"
-        -o "Dir::State::Lists=$PWD/$work/lists" -o "Dir::Cache=$PWD/$work/cache"
-        -o "Dir::State::Status=/dev/null" -o "APT::Architecture=amd64" -o "Debug::NoLocking=1")
     echo "fetch-mingw-headers: downloading mingw-w64 $mingw_version headers from Debian 13"
-    apt-get "${opts[@]}" -q update >/dev/null
+    prepare_debian13_apt fetch-mingw-headers "$work"
     local name
     for name in "${names[@]}"; do
-        apt-cache "${opts[@]}" show "$name=$mingw_version" 2>/dev/null | grep '^Package:' >/dev/null || {
+        apt-cache "${debian13_apt[@]}" show "$name=$mingw_version" 2>/dev/null | grep '^Package:' >/dev/null || {
             echo "fetch-mingw-headers: Debian 13 no longer offers $name $mingw_version, the version the Windows build is made for" >&2
             exit 1
         }
     done
     # The download folder belongs to root, so apt fetches as root and says so; that is expected.
-    (cd "$work/download" && apt-get "${opts[@]}" -q download "${names[@]/%/=$mingw_version}" >/dev/null 2>&1)
+    (cd "$work/download" && apt-get "${debian13_apt[@]}" -q download "${names[@]/%/=$mingw_version}" >/dev/null 2>&1)
     mkdir -p "$source_folder"
     for name in "${names[@]}"; do
         mv "$work/download/${name}_${mingw_version}_all.deb" "$(package_file "$name")"

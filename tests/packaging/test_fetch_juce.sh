@@ -23,7 +23,7 @@ downloaded=$source_dir/.deps/juce-source/$package_name
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 mkdir -p "$root/scripts" "$root/.deps/juce-source"
-cp "$script" "$root/scripts/"
+cp "$script" "$source_dir/scripts/debian13-apt.sh" "$root/scripts/"
 cp -r "$source_dir/patches" "$root/"
 package=$root/.deps/juce-source/$package_name
 
