@@ -15,7 +15,7 @@ all: build
 
 setup: $(SETUP_STAMP)
 
-$(SETUP_STAMP): scripts/setup.sh scripts/fetch-juce.sh scripts/fetch-mingw-headers.sh $(wildcard patches/*.patch)
+$(SETUP_STAMP): scripts/setup.sh scripts/debian13-apt.sh scripts/fetch-juce.sh scripts/fetch-mingw-headers.sh $(wildcard patches/*.patch)
 	bash scripts/setup.sh
 	@mkdir -p $(dir $@) && touch $@
 
