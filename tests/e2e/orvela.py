@@ -381,11 +381,14 @@ def active_window():
 def wait_for_focus(*windows):
     """Under a window manager, waits until it has made one of the windows active: it hands the
     focus to a new or clicked window in its own time (mutter on a busy machine took more than
-    0.3 s), and a user types once it has. Without a window manager the program takes the focus
-    itself."""
-    if not window_manager_running():
-        return
+    0.3 s), and a user types once it has. Without a window manager the program takes the X input
+    focus itself, also in its own time."""
     wanted = [int(w) for w in windows]
+    if not window_manager_running():
+        wait_until(lambda: xdotool("getwindowfocus") in [str(w) for w in wanted],
+                   f"the focus stays with {xdotool('getwindowfocus')}, not {wanted}")
+        time.sleep(0.3)  # and the program has heard of it
+        return
     try:
         wait_until(lambda: active_window() in wanted, "")
     except Failure:

@@ -6,7 +6,7 @@ import sys
 import time
 
 from orvela import (Program, TemporaryHome, bounds_of, check, click_at, occupancy, press_keys, run,
-                    wait_until)
+                    wait_for_focus, wait_until)
 
 CLOSE_BUTTON = (100 + 500 - 46 + 17, 100 + 6 + 15)  # header button of a window at (100, 100, 500, 520)
 
@@ -16,6 +16,7 @@ def scenario(executable):
         program = Program(executable, home)
         try:
             program.wait_for_window()
+            wait_for_focus(program.window)
             press_keys("Return")  # starts the countdown (the content has the keyboard focus)
             time.sleep(0.3)
 

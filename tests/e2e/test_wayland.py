@@ -171,13 +171,15 @@ def scenario(executable):
                 wait_until(lambda: x_pointer()[2] != program.window,
                            f"XWayland still sees the pointer on the window after moving to {away}: {x_pointer()}")
                 check(x_pointer()[:2] == last_seen, f"XWayland followed the pointer onto a Wayland window: {x_pointer()}")
-                program.wait_for_size(250, 260, timeout=3)
+                # Timing is checked on X11 (the hover's p99); here three nested servers share a
+                # loaded machine, so only the outcome is waited for.
+                program.wait_for_size(250, 260, timeout=8)
 
                 # weston keeps the ghost at the window's corner; the program learns that and
                 # takes the pointer resting there as resting on its ghost.
                 gx, gy, gwidth, gheight = records_where_it_stands(program, home, "ghost")
                 weston.rest_on((gx + gwidth // 2, gy + gheight // 2))
-                program.wait_for_size(500, 520, timeout=3)
+                program.wait_for_size(500, 520, timeout=8)
                 records_where_it_stands(program, home, "visible")
 
             check(program.stop() == 0, "non-zero exit")
