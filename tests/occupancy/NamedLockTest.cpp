@@ -1,9 +1,5 @@
-#include "occupancy/NamedLock.h"
-#include "support/TemporaryHome.h"
-
 #include "HelperProcess.h"
-
-#include <gtest/gtest.h>
+#include "NamedLockFixture.h"
 
 #include <atomic>
 #include <thread>
@@ -12,13 +8,7 @@ namespace ORVELA
 {
 namespace
 {
-    class NamedLockTest : public ::testing::Test
-    {
-    protected:
-        test::TemporaryHome home;
-        juce::File folder = NamedLock::defaultFolder();
-        juce::String name = "ORVELA-Test-Lock-" + juce::Uuid().toString();
-    };
+    using NamedLockTest = test::NamedLockFixture;
 } // namespace
 
 TEST_F (NamedLockTest, FailsWithoutWaitingWhenNoLockFileCanBeMade)

@@ -1,9 +1,5 @@
-#include "occupancy/NamedLock.h"
-#include "support/TemporaryHome.h"
-
 #include "HelperProcess.h"
-
-#include <gtest/gtest.h>
+#include "NamedLockFixture.h"
 
 #include <atomic>
 #include <fcntl.h>
@@ -16,13 +12,9 @@ namespace ORVELA
 {
 namespace
 {
-    class NamedLockLinuxTest : public ::testing::Test
+    class NamedLockLinuxTest : public test::NamedLockFixture
     {
     protected:
-        test::TemporaryHome home;
-        juce::File folder = NamedLock::defaultFolder();
-        juce::String name = "ORVELA-Test-Lock-" + juce::Uuid().toString();
-
         static int modeOf (const juce::File& f)
         {
             struct stat info
