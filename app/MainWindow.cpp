@@ -79,7 +79,7 @@ void MainWindow::watchDesktop()
 {
     desktopWatcher = std::make_unique<DesktopWatcher> (DesktopWatcher::Callbacks{
         [this] { compositorChanged(); }, [this] { workAreaChanged(); }, [this] { pointerLeftForUnknownSurface(); },
-        [this] { stalePointerPosition.reset(); }, [this] { engine->pointerMoved(); }});
+        [this] { pointerCrossedIntoWindow(); }, [this] { engine->pointerMoved(); }});
     setDesktopWorkAreas (desktopWatcher->readWorkAreas());
     semiTransparentWindows = juce::Desktop::canUseSemiTransparentWindows();
 }
@@ -92,6 +92,15 @@ void MainWindow::workAreaChanged()
     // XSETTINGS change.)
     const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).refresh();
     setDesktopWorkAreas (desktopWatcher->readWorkAreas());
+}
+
+void MainWindow::pointerCrossedIntoWindow()
+{
+    stalePointerPosition.reset();
+
+    // JUCE drops the crossing while it believes a button is held or a modal component is open; a
+    // pointer warped onto a sleeping ghost would then go unnoticed until the mouse moves.
+    engine->pointerMoved();
 }
 
 void MainWindow::watchPointerCrossings()

@@ -87,6 +87,7 @@ private:
     void watchDesktop();
     void workAreaChanged();
     void watchPointerCrossings();
+    void pointerCrossedIntoWindow();
     void followWindowPlace();
     void pointerLeftForUnknownSurface();
     void compositorChanged();

@@ -7,6 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
+
 namespace ORVELA
 {
 namespace
@@ -51,6 +53,7 @@ void Engine::startUp()
     pointerHasEntered = false;
     // Commands issued before start-up are not carried out (read without the global lock).
     lastGlobalGhostCommand = parsedGlobalGhostFile.read (globalGhostFile, GlobalGhostCommand::read);
+    lastGlobalGhostPoll = now();
     registry.claimVisible (visibleBounds, persistentState.settings.pinned);
     tickEvery (visiblePeriodMs);
     store.save (persistentState);
@@ -81,6 +84,7 @@ void Engine::timerCallback()
         return; // the timer is stopped; a tick already on its way must not touch any file
 
     const auto time = now();
+    beginPendingSlowPeriod();
     savePendingPlacement (time);
 
     if (pollGlobalGhostCommand (time))
@@ -129,9 +133,16 @@ void Engine::saveMovedPlacement()
     store.save (persistentState);
 }
 
+bool Engine::globalGhostPollIsDue (double time) const
+{
+    // At a slow period every tick polls: one skipped poll would leave almost two periods between
+    // two polls.
+    return getTimerInterval() >= globalPollIntervalMs || time - lastGlobalGhostPoll >= globalPollIntervalMs;
+}
+
 bool Engine::pollGlobalGhostCommand (double time)
 {
-    if (time - lastGlobalGhostPoll < globalPollIntervalMs)
+    if (! globalGhostPollIsDue (time))
         return false;
 
     lastGlobalGhostPoll = time;
@@ -408,12 +419,41 @@ bool Engine::isShiftHeld() const { return environment.shiftIsHeld ? environment.
 void Engine::tickEvery (int periodMs)
 {
     stopWatchingPointerMotion();
+    startTicking (periodMs);
+}
+
+void Engine::startTicking (int periodMs)
+{
+    // Restarting the timer at the period it runs at would put off a tick that is due: a pointer
+    // moving over the window would hold back the tick, its poll and its heartbeat for as long as
+    // it moves.
+    if (isTimerRunning() && getTickPeriod() == periodMs)
+        return;
+
+    slowPeriodAfterNextTick = 0;
+
+    // The first tick of a slow period may come a whole period after this, and the last poll may lie
+    // almost a poll interval back: one short tick polls first, then the slow period begins.
+    if (periodMs >= globalPollIntervalMs && now() - lastGlobalGhostPoll > animationPeriodMs)
+    {
+        slowPeriodAfterNextTick = periodMs;
+        startTimer (animationPeriodMs);
+        return;
+    }
+
     startTimer (periodMs);
+}
+
+void Engine::beginPendingSlowPeriod()
+{
+    if (slowPeriodAfterNextTick != 0)
+        startTimer (std::exchange (slowPeriodAfterNextTick, 0));
 }
 
 void Engine::stopTicking()
 {
     stopWatchingPointerMotion();
+    slowPeriodAfterNextTick = 0;
     stopTimer();
 }
 
@@ -424,7 +464,7 @@ void Engine::sleepUntilPointerMoves()
         return;
 
     sleeping = true;
-    startTimer (sleepingGhostPeriodMs);
+    startTicking (sleepingGhostPeriodMs);
 }
 
 void Engine::stopWatchingPointerMotion()

@@ -181,6 +181,14 @@ public:
     /** Whether the ghost sleeps until the pointer moves. */
     bool isSleeping() const noexcept { return sleeping; }
 
+    /** The period the engine's timer runs at once settled. A slow period (250 ms) begins after one
+        short tick when the last Global Ghost poll lies back, so that no poll waits longer than a
+        slow period; until that tick the timer runs at the animation period. */
+    int getTickPeriod() const noexcept
+    {
+        return slowPeriodAfterNextTick != 0 ? slowPeriodAfterNextTick : getTimerInterval();
+    }
+
     /** The natural ghost of a full-size rectangle under the current settings. */
     juce::Rectangle<int> naturalGhostFor (juce::Rectangle<int> visible) const;
 
@@ -192,6 +200,7 @@ private:
     void savePendingPlacement (double time);
     /** Claims the moved place in the occupancy files and saves the settings file. */
     void saveMovedPlacement();
+    bool globalGhostPollIsDue (double time) const;
     bool pollGlobalGhostCommand (double time);
     void tickQuietPeriod (double time);
     void tickState (double time);
@@ -200,6 +209,8 @@ private:
     void tickGhost (double time);
     void tickHoverPending (double time);
     void tickEvery (int periodMs);
+    void startTicking (int periodMs);
+    void beginPendingSlowPeriod();
     void stopTicking();
     void sleepUntilPointerMoves();
     void stopWatchingPointerMotion();
@@ -262,6 +273,7 @@ private:
     double placementDirtySince = 0.0;
     double lastOverlapCheck = 0.0;
     double quietUntil = 0.0;
+    int slowPeriodAfterNextTick = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Engine)
 };

@@ -3,6 +3,7 @@
 #include "content/ORVELAContent.h"
 #include "persistence/JsonFile.h"
 #include "support/ManualClock.h"
+#include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/RecordingSoundPlayer.h"
 #include "support/TemporaryHome.h"
@@ -236,6 +237,30 @@ TEST_F (MainWindowTest, OverAGhostWithoutBorderOnlyTheLabelReportsAnEntry)
                 engine().pointerLeft(); // back to the ghost for the next point
         }
     }
+}
+
+TEST_F (MainWindowTest, APointerWarpedOntoASleepingGhostWakesItWhateverJuceMakesOfTheCrossing)
+{
+#if ! JUCE_LINUX
+    GTEST_SKIP() << "a resting ghost sleeps only where the X server reports the pointer's motion";
+#endif
+    auto& desktop = juce::Desktop::getInstance();
+    desktop.setMousePosition ({1800, 1000});
+    auto settings = engine().getSettings();
+    settings.animationEnabled = false;
+    engine().applySettings (settings);
+    engine().requestGhost();
+    ASSERT_EQ (engine().getState(), EngineState::Ghost);
+    ASSERT_TRUE (test::deliverMessagesUntil ([this] { return engine().isSleeping(); }))
+        << "the pointer rests away from the ghost";
+
+    // JUCE drops the crossing while it believes a button is held (after a release it missed), or
+    // while a modal component is open. A warp makes no raw motion to wake the ghost either.
+    const juce::ScopedValueSetter<juce::ModifierKeys> buttonHeld (juce::ModifierKeys::currentModifiers,
+                                                                  juce::ModifierKeys::leftButtonModifier);
+    desktop.setMousePosition (window->getBounds().getCentre());
+
+    EXPECT_TRUE (test::deliverMessagesUntil ([this] { return ! engine().isSleeping(); }, 2000));
 }
 
 TEST_F (MainWindowTest, ACountdownThatEndedWhileGhostedIsCaughtUpSilentlyWhenTheTimerFaceReturns)

@@ -1,12 +1,16 @@
 """An idle window leaves the process asleep. A full-size window with the pointer away wakes the
 process fewer than 8 times a second (its engine's and content's 250 ms timers share one wake-up;
 unpatched JUCE on Linux repaints from a 100 Hz timer, and its text editors poll the pointer and
-blink hidden carets, several hundred wake-ups a second), the same window with a countdown running
-fewer than 8 (it draws each new second within the tick that changed it). Its ghost, with the pointer resting away from it, sleeps: fewer than 8 wake-ups a
-second (it used to tick 30 times a second). A pointer moving anywhere, as a mouse moves it (XTest
-makes the X server report raw motion, as a mouse does), wakes the ghost's 33 ms tick, and once the
-pointer rests the ghost sleeps again. Repaints still happen when something changes: the running
-countdown redraws the window every second, and an idle window does not."""
+blink hidden carets, several hundred wake-ups a second), and once it has drawn nothing for a few
+seconds it gives back its back buffer (a shared-memory image of about 1 MB, 4 MB at scale 2); the
+same window with a countdown running wakes fewer than 8 times a second (it draws each new second
+within the tick that changed it). Its ghost, with the pointer resting away from it, sleeps: fewer
+than 8 wake-ups a second (it used to tick 30 times a second). A pointer moving anywhere, as a mouse
+moves it (XTest makes the X server report raw motion, as a mouse does), wakes the ghost's 33 ms
+tick, and once the pointer rests the ghost sleeps again: a few moves a second then wake the
+process several times for each move, where a ghost that stayed asleep would wake once a move.
+Repaints still happen when something changes: the running countdown redraws the window every
+second, and an idle window does not."""
 
 import ctypes
 import glob
@@ -35,14 +39,20 @@ def voluntary_switches(pid):
     return total
 
 
+def shared_memory_segments(pid):
+    """System V shared-memory segments the process has attached: JUCE's back buffers on Linux."""
+    with open(f"/proc/{pid}/maps") as f:
+        return [line.split()[0] for line in f if "/SYSV" in line]
+
+
 def wakeups_per_second(program):
     before = voluntary_switches(program.process.pid)
     time.sleep(MEASURING_SECONDS)
     return (voluntary_switches(program.process.pid) - before) / MEASURING_SECONDS
 
 
-def moving_pointer_wakeups_per_second(program, start, steps=100):
-    """Wake-ups a second while the pointer moves 2 pixels every 20 ms from start, as a mouse moves
+def moving_pointer_wakeups_per_second(program, start, steps=25):
+    """Wake-ups a second while the pointer moves 2 pixels every 200 ms from start, as a mouse moves
     it: through XTest, which (unlike a warp) makes the X server report raw motion."""
     xlib, xtest = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXtst.so.6")
     xlib.XOpenDisplay.restype = ctypes.c_void_p
@@ -53,7 +63,7 @@ def moving_pointer_wakeups_per_second(program, start, steps=100):
         for step in range(steps):
             xtest.XTestFakeMotionEvent(display, -1, start[0] + 2 * step, start[1], 0)
             xlib.XFlush(display)
-            time.sleep(0.02)
+            time.sleep(0.2)
         return (voluntary_switches(program.process.pid) - before) / (time.monotonic() - began)
     finally:
         xlib.XCloseDisplay(display)
@@ -82,6 +92,8 @@ def scenario(executable):
             idle = wakeups_per_second(program)
             check(idle < MOST_WAKEUPS_PER_SECOND, f"idle full-size window: {idle:.1f} wake-ups per second")
             check(picture(program) == before_idling, "an idle window changes its pixels")
+            segments = shared_memory_segments(program.process.pid)
+            check(segments == [], f"an idle window keeps its back buffer: {segments}")
 
             press_keys("Return")  # starts the countdown; the content has the keyboard focus
             time.sleep(0.5)
@@ -91,6 +103,8 @@ def scenario(executable):
 
             counting = wakeups_per_second(program)
             check(counting < MOST_COUNTING_WAKEUPS_PER_SECOND, f"countdown running: {counting:.1f} wake-ups per second")
+            check(shared_memory_segments(program.process.pid) != [],
+                  "no back buffer in shared memory while drawing: the check above cannot see one")
             check(program.geometry() == (100, 100, 500, 520), "the window left its full-size place")
 
             press_keys("Escape")  # back to ready, so that quitting asks nothing

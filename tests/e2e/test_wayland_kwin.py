@@ -4,13 +4,16 @@ for the empty desktop, the X server sees the pointer over no window and the wind
 ghost, and grows back when the pointer rests on the ghost; twice, and once more at a scale of 2,
 where KWin scales the X11 window itself and XWayland keeps the desktop's logical pixels.
 
-What XWayland 22.1 (Debian 12) does under KWin, found with WAYLAND_DEBUG and a KWin script: once
-the pointer has moved inside an X11 window (any X11 window, framed or override-redirect), KWin
-sends XWayland the pointer's leave when it goes onto the desktop or a Wayland window, and KWin's
-own cursor stands there, but XWayland keeps the pointer over the window at its last position and
-reports no crossing to any X client. Entering a window and leaving it without moving inside
-works. No X11 program can tell these apart from a pointer resting on it, so this scenario enters
-and leaves the window in single jumps; the README's desktop table says so."""
+What XWayland does under KWin (Debian 12: KWin 5.27, XWayland 22.1; Debian 13: KWin 6.3.6,
+XWayland 24.1.6; the same with a plain xmessage window): once the pointer has moved inside an X11
+window, KWin sends XWayland the pointer's wl_pointer.leave when it goes onto the desktop or a
+Wayland window, but XWayland takes the pointer as gone only when its relative pointer device moved
+last, and KWin's nested X11 backend sends absolute motion alone. XWayland then keeps the pointer
+over the window at its last position and reports no crossing to any X client. A real mouse also
+sends relative motion, so on real hardware leaving is expected to work; absolute-only pointers
+(a virtual machine's tablet, pens, touch screens) meet the fault. Entering a window and leaving it
+without moving inside works, so this scenario enters and leaves the window in single jumps; the
+README's desktop table says so."""
 
 from nested_wayland import NestedKWin, leave_and_hover_back, main
 

@@ -33,6 +33,12 @@ namespace
         EXPECT_EQ (period(), Engine::sleepingGhostPeriodMs);
         EXPECT_TRUE (host.watchingPointerMotion);
 
+        // The overlap checks and polls go on without a gap: the first sleeping tick comes at once
+        // (its slow period may begin only a whole period later).
+        EXPECT_LE (engine->getTimerInterval(), Engine::animationPeriodMs);
+        tickAfter (engine->getTimerInterval());
+        EXPECT_EQ (engine->getTimerInterval(), Engine::sleepingGhostPeriodMs);
+
         host.calls.clear();
         tickAfter (250);
         tickAfter (250);

@@ -97,7 +97,7 @@ public:
 
     PersistentState savedState() const;
 
-    int period() const { return engine->getTimerInterval(); }
+    int period() const { return engine->getTickPeriod(); }
 
     TemporaryHome home;
     ManualClock clock;

@@ -122,7 +122,8 @@ namespace
     TEST_F (GlobalGhostCommandTest, EveryOtherWindowGhostsOnceWithinOnePoll)
     {
         start (withoutAnimation());
-        tickAfter (16); // polls: nothing new
+        driveToLeavePending(); // ticks every 16 ms
+        tickAfter (16);        // polls: nothing new
 
         FakeWindowHost otherHost;
         auto other = startOther (otherHost);
@@ -130,9 +131,11 @@ namespace
         other->globalGhostCommand();
         EXPECT_EQ (other->getState(), EngineState::Ghost);
 
+        host.inside = true;
         tickAfter (16);
-        EXPECT_EQ (engine->getState(), EngineState::Visible) << "the next poll is 240 ms after the last";
+        EXPECT_EQ (engine->getState(), EngineState::Visible) << "at 16 ms ticks the next poll is 240 ms after the last";
 
+        tickAfter (16); // the short tick that begins the 250 ms period
         tickAfter (224);
         EXPECT_EQ (engine->getState(), EngineState::Ghost);
         EXPECT_DOUBLE_EQ (engine->getLastGlobalGhostCommand(), other->getLastGlobalGhostCommand());
@@ -143,6 +146,69 @@ namespace
         EXPECT_EQ (engine->getState(), EngineState::Visible) << "a command is acted on once";
 
         other->shutdown();
+    }
+
+    // The poll runs on the engine's tick. Whenever the tick slows to 250 ms (the window turns full
+    // size again, a drag ends, the leave delay is called off), the first slow tick may come a whole
+    // period later and the last poll lie almost a poll interval back: one short tick polls first.
+    // From then on every slow tick polls, also one that comes early to share a wake-up.
+    TEST_F (GlobalGhostCommandTest, NoSwitchToTheSlowTickPutsThePollOff)
+    {
+        struct Case
+        {
+            const char* name;
+            std::function<void (GlobalGhostCommandTest&)> switchToSlowTicks;
+        };
+
+        const Case cases[] = {
+            {"the window grew back",
+             [] (GlobalGhostCommandTest& t)
+             {
+                 t.driveToHoverPending();
+                 t.tickAfter (130);
+                 t.tickThrough (200);
+             }},
+            {"the leave delay was called off",
+             [] (GlobalGhostCommandTest& t)
+             {
+                 t.driveToLeavePending();
+                 t.tickAfter (100);
+                 t.host.inside = true;
+                 t.engine->pointerEntered (t.host.pointer + juce::Point<int> (1, 1));
+             }},
+            {"a drag ended",
+             [] (GlobalGhostCommandTest& t)
+             {
+                 t.tickAfter (100);
+                 t.engine->dragStarted();
+                 t.clock.advance (100);
+                 t.engine->dragEnded();
+             }},
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            engine.reset();
+            host.inside = false;
+            host.pointer = {5, 5};
+            start();
+            tickAfter (250);
+            c.switchToSlowTicks (*this);
+            ASSERT_EQ (engine->getState(), EngineState::Visible);
+
+            EXPECT_EQ (period(), Engine::visiblePeriodMs);
+            EXPECT_LE (engine->getTimerInterval(), Engine::animationPeriodMs) << "the next tick comes at once";
+            tickAfter (engine->getTimerInterval());
+            EXPECT_EQ (engine->getTimerInterval(), Engine::visiblePeriodMs);
+
+            FakeWindowHost otherHost;
+            auto other = startOther (otherHost);
+            other->globalGhostCommand();
+            other->shutdown();
+            tickAfter (100); // a slow tick may come early, sharing the content's wake-up
+            EXPECT_EQ (engine->getState(), EngineState::GhostTransition) << "every slow tick polls";
+        }
     }
 
     TEST_F (GlobalGhostCommandTest, CommandWrittenBeforeStartIsIgnored)

@@ -32,12 +32,16 @@ namespace
 TEST_P (AtomicReplaceTest, ReadersDuringRewritesGetTheOldOrTheNewFile)
 {
     ASSERT_TRUE (writeJsonFileAtomically (target, temporary, numbered (0), GetParam()));
-    std::atomic<bool> writing{true};
+    std::atomic<bool> writing{true}, reading{false};
     std::atomic<int> failedWrites{0};
 
     std::thread writer (
         [&]
         {
+            // The rewrites begin once the reader reads, so that reads and rewrites overlap.
+            while (! reading)
+                std::this_thread::yield();
+
             for (int n = 1; n <= 200; ++n)
                 if (! writeJsonFileAtomically (target, temporary, numbered (n), GetParam()))
                     ++failedWrites;
@@ -52,6 +56,7 @@ TEST_P (AtomicReplaceTest, ReadersDuringRewritesGetTheOldOrTheNewFile)
     {
         const auto value = readJsonFile (target);
         ++reads;
+        reading = true;
 
         if (value.hasProperty ("n") && value["padding"].toString().length() == 2000)
         {
@@ -62,6 +67,7 @@ TEST_P (AtomicReplaceTest, ReadersDuringRewritesGetTheOldOrTheNewFile)
     }
 
     writer.join();
+    EXPECT_GT (reads, 1) << "reads overlapped the rewrites";
     EXPECT_EQ (failedWrites.load(), 0);
     EXPECT_EQ (wholeReads, reads);
     EXPECT_TRUE (inOrder);

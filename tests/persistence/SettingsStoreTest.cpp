@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#if ! JUCE_WINDOWS
+#include <unistd.h>
+#endif
+
 namespace ORVELA
 {
 namespace
@@ -188,21 +192,15 @@ TEST_F (SettingsStoreTest, SavingTwiceWritesTheSameBytes)
     EXPECT_EQ (first, second);
 }
 
-namespace
-{
-    /** Root ignores permissions; and Windows marks no folder unwritable with its read-only flag. */
-    bool unwritableFoldersRefuseWrites()
-    {
-#if JUCE_WINDOWS
-        return false;
-#else
-        return ::geteuid() != 0;
-#endif
-    }
-} // namespace
-
 TEST_F (SettingsStoreTest, SaveIntoAnUnwritableFolderIsSilentAndKeepsTheOldFile)
 {
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "Windows marks no folder unwritable with its read-only flag";
+#else
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into any folder";
+#endif
+
     store.save (PersistentState{});
     file.getParentDirectory().setReadOnly (true);
 
@@ -211,10 +209,7 @@ TEST_F (SettingsStoreTest, SaveIntoAnUnwritableFolderIsSilentAndKeepsTheOldFile)
     store.save (changed);
 
     file.getParentDirectory().setReadOnly (false);
-    if (unwritableFoldersRefuseWrites())
-    {
-        EXPECT_EQ (store.load(), PersistentState{});
-    }
+    EXPECT_EQ (store.load(), PersistentState{});
 }
 
 TEST_F (SettingsStoreTest, SaveWhereTheFolderCannotBeCreatedWritesNothing)
