@@ -24,7 +24,7 @@ MEASURING_SECONDS = 5
 MOST_WAKEUPS_PER_SECOND = 8
 MOST_COUNTING_WAKEUPS_PER_SECOND = 8
 MOST_GHOST_WAKEUPS_PER_SECOND = 8
-LEAST_AWAKE_GHOST_WAKEUPS_PER_SECOND = 15
+LEAST_AWAKE_GHOST_WAKEUPS_PER_SECOND = 20  # a ghost left asleep: about 12 (a wake-up a move, and its slow ticks)
 
 
 def voluntary_switches(pid):
