@@ -55,24 +55,18 @@ TEST (LateConfigureAnswers, TellsReadingsOfEarlierRequestsFromTheLatestAndFromMo
     }
 }
 
-TEST (LateConfigureAnswers, AnAnswerTellsThatTheRequestsBeforeItWereCarriedOut)
+TEST (LateConfigureAnswers, AnEarlierRequestReadAgainAfterTheLatestIsStillLate)
 {
-    auto answers = askedFor ({frame1, frame2, frame3, ghost});
-
-    EXPECT_TRUE (answers.isLateAnswer (frame2, 100.0));
-    EXPECT_TRUE (answers.isLateAnswer (frame2, 101.0)) << "a second notification of the same request";
-    EXPECT_FALSE (answers.isLateAnswer (frame1, 102.0)) << "frame 1 was answered before frame 2: a move by someone";
-}
-
-TEST (LateConfigureAnswers, OnceTheLatestRequestIsReadEarlierOnesAreMovesBySomeoneElse)
-{
+    // A window manager may carry out an old request again (from the size hints it also set).
     auto answers = askedFor ({frame1, frame2, frame3, ghost});
 
     EXPECT_FALSE (answers.isLateAnswer (ghost, 100.0));
-    EXPECT_FALSE (answers.isLateAnswer (frame2, 120.0));
+    EXPECT_TRUE (answers.isLateAnswer (frame2, 120.0));
+    EXPECT_TRUE (answers.isLateAnswer (frame1, 130.0));
+    EXPECT_FALSE (answers.isLateAnswer (ghost, 140.0));
 }
 
-TEST (LateConfigureAnswers, RequestsThatStayUnansweredForLongAreForgotten)
+TEST (LateConfigureAnswers, OldRequestsAreForgotten)
 {
     auto answers = askedFor ({frame1, frame2, ghost});
 
