@@ -6,6 +6,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -136,13 +137,9 @@ def write_json(path, value):
 
 
 def window_geometry(window):
-    """(x, y, width, height) of a window, x and y absolute on the screen; None when it is gone."""
-    result = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True, timeout=10)
-    values = dict(line.strip().split(":", 1) for line in result.stdout.splitlines() if ":" in line)
-    keys = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
-    if result.returncode != 0 or not all(k in values for k in keys):
-        return None
-    return tuple(int(values[k]) for k in keys)
+    """(x, y, width, height) of a window, x and y absolute on the screen, read at one moment;
+    None when it is gone."""
+    return xpixels.window_geometry(window)
 
 
 def xdotool(*args, timeout=20):
@@ -481,7 +478,7 @@ class PrivateDisplay:
         try:
             if self.xsettings:
                 self.start("xsettings")
-            for name in ("openbox", "xfwm4", "mutter", "kwin", "plasmashell", "picom", "picom-shadows"):
+            for name in ("openbox", "xfwm4", "mutter", "kwin", "lagging-wm", "plasmashell", "picom", "picom-shadows"):
                 if name in self.desktop:
                     self.start(name)
         except BaseException:
@@ -506,6 +503,7 @@ class PrivateDisplay:
 
     def start(self, name):
         """Starts one desktop program and waits until it has taken over its part of the display."""
+        log_path = os.path.join(self.folder, f"{name}.log")
         if name == "xsettings":
             config = os.path.join(self.folder, "xsettingsd.conf")
             with open(config, "w", encoding="utf-8") as f:
@@ -527,12 +525,16 @@ class PrivateDisplay:
             # KDE Plasma's desktop and panel; its panel's strut takes the bottom of the work area.
             command = ["dbus-run-session", "--", "plasmashell"]
             ready = lambda: work_area_height() not in (None, self.screen_height())
+        elif name == "lagging-wm":
+            # A window manager that carries out each move late, one every 40 ms (lagging_wm.py).
+            script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lagging_wm.py")
+            command = [sys.executable, script, "40"]
+            ready = lambda: os.path.exists(log_path) and "ready" in open(log_path, errors="replace").read()
         elif name in ("picom", "picom-shadows"):
             command = ["picom", "--backend", "xrender"] + (["--shadow"] if name == "picom-shadows" else [])
             ready = lambda: xpixels.selection_owner("_NET_WM_CM_S0") != 0
         else:
             raise Failure(f"unknown desktop program {name}")
-        log_path = os.path.join(self.folder, f"{name}.log")
         # Each in a process group of its own, which stop() ends whole with the D-Bus daemons
         # xfwm4, mutter and kwin bring along; NO_AT_BRIDGE keeps GTK from starting an accessibility
         # bus. Their settings and runtime files stay in the display's folder.

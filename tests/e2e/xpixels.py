@@ -120,3 +120,40 @@ def request_close(window):
         event.client.data[0] = _xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
         _xlib.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
         _xlib.XFlush(display)
+
+
+_uint = ctypes.c_uint
+_xlib.XGrabServer.argtypes = [ctypes.c_void_p]
+_xlib.XUngrabServer.argtypes = [ctypes.c_void_p]
+_xlib.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                               ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(_uint),
+                               ctypes.POINTER(_uint), ctypes.POINTER(_uint), ctypes.POINTER(_uint)]
+_xlib.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                        ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                        ctypes.POINTER(ctypes.c_ulong)]
+
+
+def window_geometry(window):
+    """(x, y, width, height) of a window, x and y absolute on the screen (also inside a window
+    manager's frame); None when it is gone. The size and the place take two requests; the server
+    is grabbed around them, so a window manager cannot move the window in between and give a
+    place of one moment with a size of another."""
+    with _Display() as display:
+        root, child = ctypes.c_ulong(), ctypes.c_ulong()
+        x, y, absolute_x, absolute_y = ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+        width, height, border, depth = _uint(), _uint(), _uint(), _uint()
+        _xlib.XGrabServer(display)
+        try:
+            if not _xlib.XGetGeometry(display, int(window), ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
+                                      ctypes.byref(width), ctypes.byref(height), ctypes.byref(border),
+                                      ctypes.byref(depth)):
+                return None
+            # As xwininfo reports it: the outer corner of the window's border.
+            if not _xlib.XTranslateCoordinates(display, int(window), root.value, -border.value, -border.value,
+                                               ctypes.byref(absolute_x), ctypes.byref(absolute_y),
+                                               ctypes.byref(child)):
+                return None
+        finally:
+            _xlib.XUngrabServer(display)
+            _xlib.XFlush(display)
+        return (absolute_x.value, absolute_y.value, width.value, height.value)

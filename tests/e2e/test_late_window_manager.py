@@ -1,0 +1,82 @@
+"""Under a window manager that carries out the window's moves late (as a busy machine's does: here
+one request every 40 ms, lagging_wm.py), the answers to the frames of a shrink or a growth arrive
+after the animation has ended. They are the program's own moves, not the user's: the ghost's entry
+in the occupancy file, the visible claim and the saved placements keep the places the program
+chose while the window manager catches up, and the window ends where it should."""
+
+import os
+import sys
+import time
+
+from orvela import (Failure, Program, TemporaryHome, bounds_of, check, move_pointer, occupancy, run,
+                    wait_until)
+
+FULL = (100, 100, 500, 520)
+GHOST = (225, 230, 250, 260)
+
+
+def recorded_places(home):
+    """What the program has written down about its places: the rectangles of its ghost and
+    visible entries and of the saved placements that are present."""
+    places = {}
+    for name in ("occupancy.json", "visible-occupancy-v2.json"):
+        for entry in occupancy(home, name):
+            places.setdefault(entry["kind"], set()).add((entry["x"], entry["y"], entry["width"], entry["height"]))
+    if os.path.exists(home.settings_file()):
+        saved = home.read_json(home.settings_file())
+        for kind in ("ghost", "visible"):
+            if saved.get(kind, {}).get("valid"):
+                places.setdefault("saved " + kind, set()).add(bounds_of(saved[kind]["bounds"]))
+    return places
+
+
+def watch_places(program, home, until, expected, seconds_after=0.8):
+    """Reads the recorded places until the window stands at the geometry until, and for
+    seconds_after beyond; each place recorded meanwhile must be the expected one of its kind."""
+    reached = None
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        try:
+            places = recorded_places(home)
+        except ValueError:  # a file read while it was being replaced: read again
+            continue
+        for kind, seen in places.items():
+            wanted = expected.get(kind.replace("saved ", ""))
+            check(wanted is None or seen == {wanted}, f"{kind} recorded as {sorted(seen)}, not {wanted}")
+        if reached is None and program.geometry() == until:
+            reached = time.time()
+        if reached is not None and time.time() - reached > seconds_after:
+            return
+        time.sleep(0.02)
+    raise Failure(f"the window stands at {program.geometry()}, not {until}")
+
+
+def scenario(executable):
+    with TemporaryHome() as home:
+        program = Program(executable, home)
+        try:
+            program.wait_for_window()
+            program.wait_for_geometry(FULL)
+
+            move_pointer(300, 300)
+            time.sleep(0.4)
+            move_pointer(1500, 900)
+            watch_places(program, home, GHOST, {"ghost": GHOST, "visible": FULL})
+
+            move_pointer(340, 350)
+            time.sleep(0.1)
+            move_pointer(345, 355)
+            watch_places(program, home, FULL, {"ghost": GHOST, "visible": FULL})
+            wait_until(lambda: [v["kind"] for v in occupancy(home, "visible-occupancy-v2.json")] == ["visible"],
+                       "no visible claim after coming back")
+            check(program.geometry() == FULL, f"the window moved to {program.geometry()}")
+            check(program.stop() == 0, "non-zero exit")
+        finally:
+            program.kill()
+
+        saved = home.read_json(home.settings_file())
+        check(bounds_of(saved["visible"]["bounds"]) == FULL, f"saved: {saved['visible']}")
+
+
+if __name__ == "__main__":
+    run(scenario, sys.argv[1], desktop=["lagging-wm"])
