@@ -1,8 +1,8 @@
 """A Global Ghost command written by another window reaches a full-size window within one poll of
 its tick, also while the pointer moves over the window: a pointer move must never put off a tick
 that is due (the poll and the visible heartbeat run on it). Each trial writes the command file as
-another window would and times how long this window takes to give up its full-size claim; the
-figures are printed. The limit checked is loose (a loaded machine delays any tick): a tick held
+another window would and times how long this window takes to begin shrinking; the
+figures (which include the first frame's 16 ms) are printed. The limit checked is loose (a loaded machine delays any tick): a tick held
 back by the moving pointer misses it by seconds."""
 
 import ctypes
@@ -67,12 +67,14 @@ def full_size_claimed(home):
     return len(occupancy(home, "visible-occupancy-v2.json")) == 1
 
 
-def seconds_until_honoured(home):
-    """Writes a command and waits for the window to give up its full-size claim (it ghosts)."""
+def seconds_until_honoured(program, home):
+    """Writes a command and waits for the window to begin shrinking. (Its claims would tell
+    sooner, but a pointer moving over the shrinking window takes the claim back within
+    milliseconds, too soon to be seen; the window then grows back from its first frame.)"""
     began = time.monotonic()
     write_command(home)
-    while full_size_claimed(home) and time.monotonic() - began < 5:
-        time.sleep(0.002)
+    while program.geometry() == FULL and time.monotonic() - began < 5:
+        time.sleep(0.005)
     return time.monotonic() - began
 
 
@@ -86,7 +88,7 @@ def trials(program, home, before_each, bring_back):
     for _ in range(TRIALS):
         back_at_full_size(program, home)
         before_each()
-        latencies.append(seconds_until_honoured(home))
+        latencies.append(seconds_until_honoured(program, home))
         bring_back()
     return latencies
 
