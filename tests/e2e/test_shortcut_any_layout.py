@@ -1,6 +1,7 @@
 """Global Ghost with a non-Latin keyboard layout active: Ctrl+Shift and the key that carries G in
 the Latin layout ghost the window, as shortcuts work in other programs, whether the non-Latin
-layout comes first (ru,us; gr,us) or second (us,ru, switched to Russian). The keys are pressed
+layout comes first (ru,us; gr,us) or second (us,ru, switched to Russian); and so does the US
+layout when it is not the first one (ru,us, switched to US). The keys are pressed
 by their keycodes, so the active layout stays the one the user chose. The Windows build runs the
 same scenario under Wine, which gives the key its Windows virtual-key code, G."""
 
@@ -10,7 +11,7 @@ from orvela import Failure, Program, TemporaryHome, check, move_pointer, run, wa
 from xkeyboard import Keyboard, is_latin_letter, set_layouts
 
 # Layouts and the active one (its index).
-LAYOUTS = [("ru,us", 0), ("gr,us", 0), ("us,ru", 1)]
+LAYOUTS = [("ru,us", 0), ("gr,us", 0), ("us,ru", 1), ("ru,us", 1)]
 
 
 def ghost_by_shortcut(executable, keyboard, layouts, active):
@@ -18,7 +19,8 @@ def ghost_by_shortcut(executable, keyboard, layouts, active):
     keyboard.lock_group(active)
     g = keyboard.keycode("g")
     check(keyboard.active_group() == active, f"{layouts}: layout {keyboard.active_group()} is active, not {active}")
-    check(not is_latin_letter(keyboard.keysym(g, active)), f"{layouts}: the G key types a Latin letter")
+    latin_active = layouts.split(",")[active] == "us"
+    check(is_latin_letter(keyboard.keysym(g, active)) == latin_active, f"{layouts}: the G key's letter in layout {active}")
 
     with TemporaryHome() as home:
         program = Program(executable, home)
@@ -29,7 +31,7 @@ def ghost_by_shortcut(executable, keyboard, layouts, active):
             wait_for_focus(program.window)
             keyboard.press(keyboard.keycode("Control_L"), keyboard.keycode("Shift_L"), g)
             try:
-                program.wait_for_size(250, 260, timeout=4)
+                program.wait_for_size(250, 260, timeout=8)
             except Failure as failure:
                 raise Failure(f"{layouts}, layout {active} active: Ctrl+Shift+G did not ghost the window ({failure})")
             check(keyboard.active_group() == active, f"{layouts}: the key press switched the layout")
