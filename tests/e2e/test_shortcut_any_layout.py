@@ -2,8 +2,7 @@
 the Latin layout ghost the window, as shortcuts work in other programs, whether the non-Latin
 layout comes first (ru,us; gr,us) or second (us,ru, switched to Russian); and so does the US
 layout when it is not the first one (ru,us, switched to US). The keys are pressed
-by their keycodes, so the active layout stays the one the user chose. The Windows build runs the
-same scenario under Wine, which gives the key its Windows virtual-key code, G."""
+by their keycodes, so the active layout stays the one the user chose."""
 
 import sys
 

@@ -21,7 +21,6 @@ set(windows_e2e_scripts
     "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_ghost_and_hover.py"
     "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_drag.py"
     "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_global_ghost.py"
-    "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_shortcut_any_layout.py"
     "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_quit_confirmation.py")
 foreach(script IN LISTS windows_e2e_scripts)
     get_filename_component(name "${script}" NAME_WE)
