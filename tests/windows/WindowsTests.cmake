@@ -13,7 +13,7 @@ set_tests_properties(windows.wine_prefix PROPERTIES LABELS "windows" FIXTURES_SE
 # process. They take
 # turns: the program keeps its files in the e2e prefix's own AppData folder.
 add_test(NAME windows.e2e_prefix
-    COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh" "${ORVELA_WINE_E2E_PREFIX}" wineboot --init)
+    COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/wine-new-prefix.sh" "${ORVELA_WINE_E2E_PREFIX}")
 set_tests_properties(windows.e2e_prefix PROPERTIES LABELS "windows" FIXTURES_SETUP wine-e2e-prefix TIMEOUT 300)
 set(windows_e2e_scripts
     "${CMAKE_CURRENT_LIST_DIR}/test_windows_first_start.py"
