@@ -25,7 +25,7 @@ import subprocess
 import tempfile
 import time
 
-from orvela import check, desktop_environment, wait_until
+from orvela import Failure, check, desktop_environment, wait_until
 
 SKIP = 77
 
@@ -65,7 +65,12 @@ class NestedCompositor:
                        f"{self.name} did not start XWayland", timeout=40)
             check(self.compositor.poll() is None, f"{self.name} exited: {self.log_tail()}")
             self.display, self.xauthority = self.xwayland()
-            wait_until(self.xwayland_answers, f"{self.name}'s XWayland does not answer", timeout=20)
+            # XWayland may start only when the first client connects, and on a loaded machine
+            # that first connection can take longer than any one attempt waits.
+            try:
+                wait_until(self.xwayland_answers, f"{self.name}'s XWayland does not answer", timeout=90)
+            except Failure as failure:
+                raise Failure(f"{failure}: {self.log_tail()}") from None
             self.after_start()
         except BaseException:
             self.__exit__()
@@ -92,8 +97,11 @@ class NestedCompositor:
         os.environ.update(self.client_environment())
 
     def xwayland_answers(self):
-        result = subprocess.run(["xdpyinfo"], env=dict(os.environ, **self.client_environment()),
-                                capture_output=True, timeout=20)
+        try:
+            result = subprocess.run(["xdpyinfo"], env=dict(os.environ, **self.client_environment()),
+                                    capture_output=True, timeout=30)
+        except subprocess.TimeoutExpired:
+            return False
         return result.returncode == 0
 
     def log_tail(self):
