@@ -13,7 +13,7 @@ over the window at its last position and reports no crossing to any X client. A 
 sends relative motion, so on real hardware leaving is expected to work; absolute-only pointers
 (a virtual machine's tablet, pens, touch screens) meet the fault. Entering a window and leaving it
 without moving inside works, so this scenario enters and leaves the window in single jumps; the
-README's desktop table says so."""
+desktop table in docs/desktop-support.md says so."""
 
 from nested_wayland import NestedKWin, leave_and_hover_back, main
 
