@@ -391,7 +391,9 @@ void Engine::windowBoundsChanged()
     if (applyingBounds)
         return;
 
-    if (state == EngineState::Ghost)
+    // While a hover is pending the window is still the ghost: a window manager's late answer
+    // to the ghost's last frame must not be lost.
+    if (state == EngineState::Ghost || state == EngineState::HoverPending)
     {
         ghostBounds = host.windowBounds();
         persistentState.ghost = placementFor (ghostBounds, currentDisplays());

@@ -368,6 +368,28 @@ namespace
         EXPECT_EQ (engine->getState(), EngineState::Ghost) << "a resting pointer after the drag does nothing";
     }
 
+    TEST_F (EngineTest, AGhostMovedByTheWindowManagerWhileAHoverIsPendingKeepsItsNewPlace)
+    {
+        // A window manager that keeps the window where it stood answers the ghost's last frame
+        // late, while the pointer already rests on the ghost: the answer is the ghost's place.
+        start();
+        driveToGhost();
+        host.pointer = host.bounds.getCentre();
+        host.inside = true;
+        engine->pointerEntered (host.pointer);
+        ASSERT_EQ (engine->getState(), EngineState::HoverPending);
+
+        host.userMovesWindowTo ({32, 32, 250, 260});
+        host.inside = false;
+        tickAfter (16);
+
+        EXPECT_EQ (engine->getState(), EngineState::Ghost);
+        EXPECT_EQ (engine->getGhostBounds(), Rect (32, 32, 250, 260));
+        EXPECT_EQ (engine->getVisibleBounds(), Rect (-93, -98, 500, 520));
+        tickAfter (1000);
+        EXPECT_EQ (savedState().ghost.bounds, Rect (32, 32, 250, 260));
+    }
+
     TEST_F (EngineTest, AGhostDroppedOnAnotherGhostGivesWay)
     {
         start();
