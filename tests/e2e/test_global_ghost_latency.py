@@ -5,7 +5,6 @@ another window would and times how long this window takes to begin shrinking; th
 figures (which include the first frame's 16 ms) are printed. The limit checked is loose (a loaded machine delays any tick): a tick held
 back by the moving pointer misses it by seconds."""
 
-import ctypes
 import json
 import os
 import random
@@ -14,6 +13,7 @@ import sys
 import threading
 import time
 
+import xpixels
 from orvela import Program, TemporaryHome, check, move_pointer, occupancy, run, wait_until
 
 TRIALS = 12
@@ -39,19 +39,13 @@ class MovingPointer:
         self.thread.join()
 
     def move(self):
-        xlib, xtest = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXtst.so.6")
-        xlib.XOpenDisplay.restype = ctypes.c_void_p
-        display = ctypes.c_void_p(xlib.XOpenDisplay(None))
-        try:
+        with xpixels.MousePointer() as mouse:
             step = 0
             while self.running:
                 offset = 20 if step % 2 else -20
-                xtest.XTestFakeMotionEvent(display, -1, self.centre[0] + offset, self.centre[1], 0)
-                xlib.XFlush(display)
+                mouse.move_to(self.centre[0] + offset, self.centre[1])
                 step += 1
                 time.sleep(0.03)
-        finally:
-            xlib.XCloseDisplay(display)
 
 
 def write_command(home):
@@ -63,7 +57,7 @@ def write_command(home):
     os.replace(temporary, path)
 
 
-def full_size_claimed(home):
+def claims_full_size(home):
     return len(occupancy(home, "visible-occupancy-v2.json")) == 1
 
 
@@ -80,7 +74,7 @@ def seconds_until_honoured(program, home):
 
 def back_at_full_size(program, home):
     program.wait_for_geometry(FULL, timeout=8)
-    wait_until(lambda: full_size_claimed(home), "the window did not claim its place again")
+    wait_until(lambda: claims_full_size(home), "the window did not claim its place again")
 
 
 def trials(program, home, before_each, bring_back):

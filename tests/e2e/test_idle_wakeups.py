@@ -12,12 +12,12 @@ process several times for each move, where a ghost that stayed asleep would wake
 Repaints still happen when something changes: the running countdown redraws the window every
 second, and an idle window does not."""
 
-import ctypes
 import glob
 import subprocess
 import sys
 import time
 
+import xpixels
 from orvela import Program, TemporaryHome, check, move_pointer, press_keys, run
 
 MEASURING_SECONDS = 5
@@ -54,19 +54,12 @@ def wakeups_per_second(program):
 def moving_pointer_wakeups_per_second(program, start, steps=25):
     """Wake-ups a second while the pointer moves 2 pixels every 200 ms from start, as a mouse moves
     it: through XTest, which (unlike a warp) makes the X server report raw motion."""
-    xlib, xtest = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXtst.so.6")
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    display = ctypes.c_void_p(xlib.XOpenDisplay(None))
-    check(display.value is not None, "cannot open the display for XTest")
-    try:
+    with xpixels.MousePointer() as mouse:
         before, began = voluntary_switches(program.process.pid), time.monotonic()
         for step in range(steps):
-            xtest.XTestFakeMotionEvent(display, -1, start[0] + 2 * step, start[1], 0)
-            xlib.XFlush(display)
+            mouse.move_to(start[0] + 2 * step, start[1])
             time.sleep(0.2)
         return (voluntary_switches(program.process.pid) - before) / (time.monotonic() - began)
-    finally:
-        xlib.XCloseDisplay(display)
 
 
 def picture(program):

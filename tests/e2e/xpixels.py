@@ -1,5 +1,6 @@
 """Reads pixels and selections straight from the X server through libX11 (ctypes): a window's own
-ARGB pixels as the program drew them, and the root window as the screen shows it."""
+ARGB pixels as the program drew them, and the root window as the screen shows it. Also moves the
+pointer as a mouse does (XTest)."""
 
 import ctypes
 import ctypes.util
@@ -23,6 +24,7 @@ class XImage(ctypes.Structure):
 _xlib.XOpenDisplay.restype = ctypes.c_void_p
 _xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
 _xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+_xlib.XFlush.argtypes = [ctypes.c_void_p]
 _xlib.XGetImage.restype = ctypes.POINTER(XImage)
 _xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                             ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
@@ -49,6 +51,24 @@ class _Display:
 
     def __exit__(self, *exc):
         _xlib.XCloseDisplay(self.handle)
+
+
+class MousePointer:
+    """Moves the pointer through XTest, as a mouse moves it: unlike a warp (xdotool mousemove), the
+    X server then reports raw motion to whoever selected it."""
+
+    def __enter__(self):
+        self.xtest = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+        self.display = _Display()
+        self.handle = self.display.__enter__()
+        return self
+
+    def __exit__(self, *exc):
+        self.display.__exit__(*exc)
+
+    def move_to(self, x, y):
+        self.xtest.XTestFakeMotionEvent(ctypes.c_void_p(self.handle), -1, x, y, 0)
+        _xlib.XFlush(ctypes.c_void_p(self.handle))
 
 
 class Picture:
