@@ -96,7 +96,7 @@ void MainWindow::workAreaChanged()
 
 void MainWindow::pointerCrossedIntoWindow()
 {
-    stalePointerPosition.reset();
+    stalePointer.pointerCrossedIn();
 
     // JUCE drops the crossing while it believes a button is held or a modal component is open; a
     // pointer warped onto a sleeping ghost would then go unnoticed until the mouse moves.
@@ -129,7 +129,7 @@ void MainWindow::pointerLeftForUnknownSurface()
 {
     // JUCE hears this crossing at the last position the X server saw, inside the window, so the
     // content never hears an exit: the leave is reported here instead.
-    stalePointerPosition = pointerScreenPosition();
+    stalePointer.pointerLeftFrom (pointerScreenPosition());
     engine->pointerLeft();
 }
 
@@ -272,9 +272,7 @@ void MainWindow::setWindowResizable (bool)
 
 bool MainWindow::pointerIsInsideWindow() const
 {
-    // Under XWayland the X server keeps the pointer's last position once the pointer moves onto a
-    // native Wayland window; while it reports exactly that position, the pointer is elsewhere.
-    if (stalePointerPosition.has_value() && *stalePointerPosition == pointerScreenPosition())
+    if (stalePointer.hides (pointerScreenPosition()))
         return false;
 
     return content != nullptr && content->pointerIsInsideActiveHitArea();
@@ -302,6 +300,7 @@ void MainWindow::checkPointerEntry (const juce::MouseEvent& e)
     engine->pointerMoved();
 
     const auto screenPosition = e.getScreenPosition();
+    stalePointer.pointerSeenAt (screenPosition);
     const auto inContent = screenPosition - content->getScreenPosition();
 
     if (! content->getLocalBounds().contains (inContent) || ghostWithoutBorderExcludes (inContent))

@@ -2,6 +2,7 @@
 
 #include "app/ApplicationDescriptor.h"
 #include "app/DesktopWatcher.h"
+#include "app/StalePointerPosition.h"
 #include "app/WindowHost.h"
 #include "app/WindowPlaceCheck.h"
 #include "content/ContentTypes.h"
@@ -107,7 +108,7 @@ private:
 
     // Where the X server last saw the pointer before it moved onto a surface the X server does not
     // know (a native Wayland window under XWayland); unset once the pointer is over the window again.
-    std::optional<juce::Point<int>> stalePointerPosition;
+    StalePointerPosition stalePointer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };
