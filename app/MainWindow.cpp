@@ -299,8 +299,11 @@ void MainWindow::checkPointerEntry (const juce::MouseEvent& e)
     // its crossing and moves over the window wake a sleeping ghost instead.
     engine->pointerMoved();
 
+    // Where the X server has the pointer: the event's own position counts from where JUCE
+    // believes the window stands, which a window manager that refused a move makes wrong.
+    stalePointer.pointerSeenAt (pointerScreenPosition());
+
     const auto screenPosition = e.getScreenPosition();
-    stalePointer.pointerSeenAt (screenPosition);
     const auto inContent = screenPosition - content->getScreenPosition();
 
     if (! content->getLocalBounds().contains (inContent) || ghostWithoutBorderExcludes (inContent))
