@@ -1,8 +1,8 @@
 #include "engine/Engine.h"
 
-#include "app/TimerWakeUps.h"
 #include "engine/GhostGeometry.h"
 #include "engine/GlobalGhostCommand.h"
+#include "foundation/TimerWakeUps.h"
 #include "persistence/Displays.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

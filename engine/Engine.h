@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/ApplicationDescriptor.h"
-#include "app/Clock.h"
-#include "app/StatePaths.h"
 #include "app/WindowHost.h"
 #include "engine/EngineState.h"
+#include "foundation/Clock.h"
+#include "foundation/StatePaths.h"
 #include "occupancy/GhostRegistry.h"
 #include "occupancy/NamedLock.h"
 #include "persistence/FileChangeCheck.h"
