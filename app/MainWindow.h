@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/ApplicationDescriptor.h"
-#include "app/DesktopWatcher.h"
 #include "app/StalePointerPosition.h"
 #include "app/WindowHost.h"
-#include "app/WindowPlaceCheck.h"
+#include "app/native/DesktopWatcher.h"
+#include "app/native/WindowPlaceCheck.h"
 #include "content/ContentTypes.h"
 #include "engine/Engine.h"
 

@@ -1,6 +1,6 @@
 #include "app/ORVELAApplication.h"
 
-#include "app/TerminationSignal.h"
+#include "app/native/TerminationSignal.h"
 
 namespace ORVELA
 {

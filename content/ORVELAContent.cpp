@@ -1,7 +1,7 @@
 #include "content/ORVELAContent.h"
 
-#include "app/StatePaths.h"
-#include "app/TimerWakeUps.h"
+#include "foundation/StatePaths.h"
+#include "foundation/TimerWakeUps.h"
 #include "sound/NotificationSounds.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/Clock.h"
 #include "content/ContentTypes.h"
 #include "content/HeaderIconButton.h"
 #include "content/ThemeColours.h"
 #include "content/TimeFieldEditor.h"
+#include "foundation/Clock.h"
 #include "persistence/Settings.h"
 #include "persistence/TimerPreferences.h"
 #include "sound/NotificationSoundPlayer.h"

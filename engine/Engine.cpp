@@ -1,8 +1,8 @@
 #include "engine/Engine.h"
 
-#include "app/TimerWakeUps.h"
 #include "engine/GhostGeometry.h"
 #include "engine/GlobalGhostCommand.h"
+#include "foundation/TimerWakeUps.h"
 #include "persistence/Displays.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -336,12 +336,6 @@ void Engine::pointerLeft()
         returnToGhost();
 }
 
-void Engine::pointerMoved()
-{
-    if (sleeping && state == EngineState::Ghost)
-        tickEvery (ghostPeriodMs);
-}
-
 void Engine::dragStarted()
 {
     if (state == EngineState::ShutDown || dragging)
@@ -457,25 +451,6 @@ void Engine::stopTicking()
     stopWatchingPointerMotion();
     slowPeriodAfterNextTick = 0;
     stopTimer();
-}
-
-void Engine::sleepUntilPointerMoves()
-{
-    // Until the pointer moves, a tick would see nothing new; the host wakes the ghost on motion.
-    if (! host.watchPointerMotion (true))
-        return;
-
-    sleeping = true;
-    startTicking (sleepingGhostPeriodMs);
-}
-
-void Engine::stopWatchingPointerMotion()
-{
-    if (! sleeping)
-        return;
-
-    sleeping = false;
-    host.watchPointerMotion (false);
 }
 
 void Engine::beginLeaveDelay (double time)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/ApplicationDescriptor.h"
-#include "app/Clock.h"
-#include "app/StatePaths.h"
 #include "app/WindowHost.h"
 #include "engine/EngineState.h"
+#include "foundation/Clock.h"
+#include "foundation/StatePaths.h"
 #include "occupancy/GhostRegistry.h"
 #include "occupancy/NamedLock.h"
 #include "persistence/FileChangeCheck.h"
@@ -212,8 +212,6 @@ private:
     void startTicking (int periodMs);
     void beginPendingSlowPeriod();
     void stopTicking();
-    void sleepUntilPointerMoves();
-    void stopWatchingPointerMotion();
     void beginLeaveDelay (double time);
     void beginHoverDelay (double time);
     void returnToGhost();
@@ -222,6 +220,11 @@ private:
     void sendVisibleHeartbeat();
     void sendGhostHeartbeat();
     void claimVisiblePlace();
+
+    //==============================================================================
+    // The resting ghost's sleep (EngineSleep.cpp).
+    void sleepUntilPointerMoves();
+    void stopWatchingPointerMotion();
 
     //==============================================================================
     // Transitions (EngineTransitions.cpp).

@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "app/StatePaths.h"
+#include "foundation/StatePaths.h"
 #include "occupancy/GhostRegistry.h"
 
 #include <cmath>

@@ -5,8 +5,8 @@
 
 #include "FuzzSupport.h"
 
-#include "app/StatePaths.h"
 #include "engine/GlobalGhostCommand.h"
+#include "foundation/StatePaths.h"
 #include "persistence/SettingsStore.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "app/StatePaths.h"
+#include "foundation/StatePaths.h"
 #include "persistence/TimerPreferences.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "occupancy/GhostRegistry.h"
 
-#include "app/StatePaths.h"
+#include "foundation/StatePaths.h"
 #include "persistence/Folders.h"
 #include "persistence/JsonFile.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Clock.h"
+#include "foundation/Clock.h"
 #include "occupancy/CollisionResolver.h"
 #include "occupancy/NamedLock.h"
 #include "occupancy/OccupancyEntry.h"

@@ -1,6 +1,6 @@
 #include "occupancy/NamedLock.h"
 
-#include "app/StatePaths.h"
+#include "foundation/StatePaths.h"
 
 namespace ORVELA
 {

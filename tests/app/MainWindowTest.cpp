@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
-#include "app/StatePaths.h"
 #include "content/ORVELAContent.h"
+#include "foundation/StatePaths.h"
 #include "persistence/JsonFile.h"
 #include "support/ManualClock.h"
 #include "support/MessageLoop.h"

@@ -1,4 +1,4 @@
-#include "app/WindowPlaceCheck.h"
+#include "app/native/WindowPlaceCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/StatePaths.h"
+#include "foundation/StatePaths.h"
 #include "occupancy/GhostRegistry.h"
 #include "persistence/JsonFile.h"
 #include "support/TemporaryHome.h"

@@ -1,7 +1,7 @@
 // Windows killed with SIGKILL in the middle of their writes: the occupancy files always read
 // whole, and the entries the dead leave behind are cleaned by the staleness rules.
 
-#include "app/StatePaths.h"
+#include "foundation/StatePaths.h"
 #include "occupancy/GhostRegistry.h"
 #include "persistence/JsonFile.h"
 #include "support/ManualClock.h"

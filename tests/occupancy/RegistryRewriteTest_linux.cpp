@@ -1,6 +1,6 @@
 #include "RegistryTestFixture.h"
 
-#include "app/StatePaths.h"
+#include "foundation/StatePaths.h"
 
 #include <future>
 #include <sys/stat.h>

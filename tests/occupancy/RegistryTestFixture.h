@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StatePaths.h"
+#include "foundation/StatePaths.h"
 #include "occupancy/GhostRegistry.h"
 #include "support/ManualClock.h"
 #include "support/TemporaryHome.h"

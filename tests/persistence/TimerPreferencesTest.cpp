@@ -1,5 +1,5 @@
 #include "persistence/TimerPreferences.h"
-#include "app/StatePaths.h"
+#include "foundation/StatePaths.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Clock.h"
+#include "foundation/Clock.h"
 
 namespace ORVELA::test
 {

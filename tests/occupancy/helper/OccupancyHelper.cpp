@@ -7,7 +7,7 @@
 //   hammer <stateFolder> <ownerId> <seconds> <resultFile> <quitFile>
 //   hover  <stateFolder> <ownerId> <readyFile> <goFile> <resultFile> <quitFile>
 
-#include "app/StatePaths.h"
+#include "foundation/StatePaths.h"
 #include "occupancy/GhostRegistry.h"
 
 #include <juce_core/juce_core.h>

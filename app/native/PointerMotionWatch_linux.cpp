@@ -1,4 +1,4 @@
-#include "app/PointerMotionWatch.h"
+#include "app/native/PointerMotionWatch.h"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
-#include "app/DesktopWatcher.h"
+#include "app/native/DesktopWatcher.h"
 
-#include "app/CompositorWatch.h"
-#include "app/PointerCrossingWatch.h"
-#include "app/PointerMotionWatch.h"
-#include "app/WorkAreaWatch.h"
-#include "app/XConnection.h"
+#include "app/native/CompositorWatch.h"
+#include "app/native/PointerCrossingWatch.h"
+#include "app/native/PointerMotionWatch.h"
+#include "app/native/WorkAreaWatch.h"
+#include "app/native/XConnection.h"
 
 namespace ORVELA
 {

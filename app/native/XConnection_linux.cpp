@@ -1,4 +1,4 @@
-#include "app/XConnection.h"
+#include "app/native/XConnection.h"
 
 #include <juce_events/juce_events.h>
 

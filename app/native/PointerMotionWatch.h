@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/XConnection.h"
+#include "app/native/XConnection.h"
 
 #include <functional>
 

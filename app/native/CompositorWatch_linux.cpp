@@ -1,4 +1,4 @@
-#include "app/CompositorWatch.h"
+#include "app/native/CompositorWatch.h"
 
 #include <utility>
 

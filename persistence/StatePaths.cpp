@@ -1,4 +1,4 @@
-#include "app/StatePaths.h"
+#include "foundation/StatePaths.h"
 
 #include "persistence/SettingsStore.h"
 

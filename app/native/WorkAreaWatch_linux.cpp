@@ -1,4 +1,4 @@
-#include "app/WorkAreaWatch.h"
+#include "app/native/WorkAreaWatch.h"
 
 #include <utility>
 

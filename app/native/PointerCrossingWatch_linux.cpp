@@ -1,4 +1,4 @@
-#include "app/PointerCrossingWatch.h"
+#include "app/native/PointerCrossingWatch.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/TerminationSignal.h"
+#include "app/native/TerminationSignal.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,4 +1,4 @@
-#include "app/DesktopWatcher.h"
+#include "app/native/DesktopWatcher.h"
 
 namespace ORVELA
 {
