@@ -21,7 +21,13 @@ struct StatePaths
     juce::File ghostLayoutFolder() const { return root.getChildFile ("GhostLayout"); }
     juce::File timerFolder() const { return root.getChildFile ("Timer"); }
 
-    juce::File settingsFile (const juce::String& applicationId) const;
+    /** An application's own settings file: its identifier, filtered, plus ".json". */
+    juce::File settingsFile (const juce::String& applicationId) const
+    {
+        const auto name =
+            applicationId.retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.");
+        return coreFolder().getChildFile (name + ".json");
+    }
     juce::File ghostOccupancyFile() const { return ghostLayoutFolder().getChildFile ("occupancy.json"); }
     juce::File visibleOccupancyFile() const { return ghostLayoutFolder().getChildFile ("visible-occupancy-v2.json"); }
     juce::File globalGhostCommandFile() const { return coreFolder().getChildFile ("global-ghost.json"); }

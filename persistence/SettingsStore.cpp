@@ -189,10 +189,4 @@ juce::Rectangle<int> SettingsStore::recoverToDisplays (const SavedPlacement& pla
     return {x, y, w, h};
 }
 
-juce::String SettingsStore::fileNameFor (const juce::String& applicationId)
-{
-    return applicationId.retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.") +
-           ".json";
-}
-
 } // namespace ORVELA

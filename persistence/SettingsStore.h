@@ -34,9 +34,6 @@ public:
     static juce::Rectangle<int> recoverToDisplays (const SavedPlacement& placement, juce::Rectangle<int> fallback,
                                                    const DisplayList& displays);
 
-    /** The settings file name of an application: its identifier, filtered, plus ".json". */
-    static juce::String fileNameFor (const juce::String& applicationId);
-
 private:
     juce::File file;
 };
