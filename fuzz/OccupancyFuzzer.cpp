@@ -61,7 +61,7 @@ RegistryEnvironment environment (const fuzz::ScratchHome& home)
     static const FixedClock clock;
     RegistryEnvironment env;
     env.clock = &clock;
-    env.processExists = [] (juce::int64 pid) { return pid % 2 == 0; }; // no signals to real processes
+    env.claimWriterRuns = [] (juce::int64 pid, double) { return pid % 2 == 0; }; // no signals to real processes
     env.processId = 4242;
     env.lockFolder = home.stateFolder().getChildFile ("Locks");
     return env;

@@ -53,8 +53,8 @@ GhostRegistry::GhostRegistry (juce::String owner, juce::File ghostOccupancyFile,
     if (environment.clock == nullptr)
         environment.clock = &SystemClock::instance();
 
-    if (! environment.processExists)
-        environment.processExists = ORVELA::processExists;
+    if (! environment.claimWriterRuns)
+        environment.claimWriterRuns = ORVELA::claimWriterRuns;
 }
 
 GhostRegistry::~GhostRegistry() { releaseAll(); }
@@ -104,7 +104,7 @@ void GhostRegistry::removeDeadVisibleEntries (std::vector<OccupancyEntry>& entri
             return false;
 
         // Ids no process can have are never handed to the liveness test.
-        return ! isPlausibleProcessId (entry.pid) || ! environment.processExists (entry.pid);
+        return ! isPlausibleProcessId (entry.pid) || ! environment.claimWriterRuns (entry.pid, entry.updatedAt);
     };
 
     entries.erase (std::remove_if (entries.begin(), entries.end(), isDead), entries.end());

@@ -14,13 +14,13 @@
 namespace ORVELA
 {
 
-/** What the registry depends on besides its files: the wall clock, the process-liveness test,
-    this process's id and the folder of the lock files. Tests replace them; the defaults are the
-    real ones. */
+/** What the registry depends on besides its files: the wall clock, the test whether a claim's
+    writer still runs, this process's id and the folder of the lock files. Tests replace them;
+    the defaults are the real ones. */
 struct RegistryEnvironment
 {
     const Clock* clock = &SystemClock::instance();
-    ProcessLiveness processExists = ORVELA::processExists;
+    ProcessLiveness claimWriterRuns = ORVELA::claimWriterRuns;
     juce::int64 processId = currentProcessId();
     juce::File lockFolder = NamedLock::defaultFolder();
 
@@ -96,9 +96,11 @@ public:
         after the clock stepped back), whoever owns it. Keeps the order of the rest. */
     void dropStaleEntries (std::vector<OccupancyEntry>& entries, double now) const;
 
-    /** visibleFile cleaning: removes entries older than 3.0 s (as above) whose process is gone:
-        a pid of 0 or less or beyond the process id type, or one the liveness test denies.
-        A live process's claim stays however old. Keeps the order of the rest. */
+    /** visibleFile cleaning: removes entries older than 3.0 s (as above) whose writer is gone:
+        a pid of 0 or less or beyond the process id type, or one the liveness test denies (given
+        the entry's updatedAt: a process that started after it, or any process when the machine
+        restarted since, is not its writer). A live writer's claim stays however old. Keeps the
+        order of the rest. */
     void removeDeadVisibleEntries (std::vector<OccupancyEntry>& entries, double now) const;
 
     /** Under lock (unlimited wait): reads file, cleans it (dead entries for the visible file,

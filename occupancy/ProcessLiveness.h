@@ -3,12 +3,32 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 
 namespace ORVELA
 {
 
-/** Answers whether a process id (as read from a shared file) belongs to a running process. */
-using ProcessLiveness = std::function<bool (juce::int64 pid)>;
+/** Answers whether the process that wrote a claim (its process id, as read from a shared file,
+    and the claim's last write in wall-clock seconds) still runs. */
+using ProcessLiveness = std::function<bool (juce::int64 pid, double claimWrittenAt)>;
+
+/** What the platform tells about a process id. */
+struct ProcessStatus
+{
+    /** A running process has the id (one we may not look at counts: it belongs to someone else). */
+    bool exists = false;
+
+    /** When that process started, in wall-clock seconds; empty when it may not be read. */
+    std::optional<double> startedAt;
+};
+
+/** How far a writer's start time may lie after its claim and still count as before it: start
+    times and claim times come from different clocks with their own granularity. */
+constexpr double startTimeToleranceSeconds = 1.5;
+
+/** How far before the boot time a claim must lie to count as written before it: the boot time
+    is derived (now minus the time since boot) and moves with every step of the wall clock. */
+constexpr double bootTimeToleranceSeconds = 2.0;
 
 /** The id of this process. */
 juce::int64 currentProcessId();
@@ -18,8 +38,27 @@ juce::int64 currentProcessId();
     signal-0 test asks, on Windows OpenProcess and GetExitCodeProcess. */
 bool processExists (juce::int64 pid);
 
+/** Whether pid names a running process and when it started. An implausible id gives a status
+    that does not exist. On Linux /proc/<pid>/stat tells the start, on Windows GetProcessTimes. */
+ProcessStatus inspectProcess (juce::int64 pid);
+
+/** When the machine last started, in wall-clock seconds; empty when it cannot be read. On Linux
+    "btime" of /proc/stat, on Windows the wall clock minus GetTickCount64. */
+std::optional<double> systemBootTime();
+
 /** True when pid is a number a liveness test may be asked about: above 0 and within the
     platform's process id type. Other ids belong to no process. */
 bool isPlausibleProcessId (juce::int64 pid);
+
+/** Whether the process found under pid can be the writer of a claim last written at
+    claimWrittenAt. Process ids are reused, so a process is that writer only when it runs and
+    started no later than the claim (within startTimeToleranceSeconds). When its start time cannot
+    be read it counts as the writer, unless the claim was written before the machine last started
+    (bootTime, when known): no claim outlives a restart. */
+bool isClaimWriter (juce::int64 pid, const ProcessStatus& status, double claimWrittenAt,
+                    std::optional<double> bootTime);
+
+/** The liveness test the registry uses: isClaimWriter with what the platform tells now. */
+bool claimWriterRuns (juce::int64 pid, double claimWrittenAt);
 
 } // namespace ORVELA

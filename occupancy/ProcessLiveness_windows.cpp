@@ -5,6 +5,26 @@
 
 namespace ORVELA
 {
+namespace
+{
+    /** A FILETIME (100-nanosecond steps since 1601-01-01 UTC) in wall-clock seconds. */
+    double toWallClockSeconds (const FILETIME& time)
+    {
+        constexpr juce::uint64 stepsFrom1601To1970 = 116444736000000000ULL;
+        const auto steps = ((juce::uint64) time.dwHighDateTime << 32) | (juce::uint64) time.dwLowDateTime;
+        return ((double) steps - (double) stepsFrom1601To1970) / 1.0e7;
+    }
+
+    std::optional<double> creationTime (HANDLE process)
+    {
+        FILETIME created{}, exited{}, kernel{}, user{};
+
+        if (::GetProcessTimes (process, &created, &exited, &kernel, &user) == 0)
+            return {};
+
+        return toWallClockSeconds (created);
+    }
+} // namespace
 
 juce::int64 currentProcessId() { return (juce::int64)::GetCurrentProcessId(); }
 
@@ -13,21 +33,36 @@ bool isPlausibleProcessId (juce::int64 pid)
     return pid > 0 && pid <= (juce::int64) std::numeric_limits<DWORD>::max();
 }
 
-bool processExists (juce::int64 pid)
+bool processExists (juce::int64 pid) { return inspectProcess (pid).exists; }
+
+ProcessStatus inspectProcess (juce::int64 pid)
 {
     if (! isPlausibleProcessId (pid))
-        return false;
+        return {};
 
     const auto process = ::OpenProcess (PROCESS_QUERY_LIMITED_INFORMATION, FALSE, (DWORD) pid);
 
-    // Access denied means the process exists but belongs to someone else (or to the system).
+    // Access denied means the process exists but belongs to someone else (or to the system);
+    // its start time stays unknown.
     if (process == nullptr)
-        return ::GetLastError() == ERROR_ACCESS_DENIED;
+        return {::GetLastError() == ERROR_ACCESS_DENIED, std::nullopt};
 
+    ProcessStatus status;
     DWORD exitCode = 0;
-    const auto running = ::GetExitCodeProcess (process, &exitCode) != 0 && exitCode == STILL_ACTIVE;
+    status.exists = ::GetExitCodeProcess (process, &exitCode) != 0 && exitCode == STILL_ACTIVE;
+
+    if (status.exists)
+        status.startedAt = creationTime (process);
+
     ::CloseHandle (process);
-    return running;
+    return status;
+}
+
+std::optional<double> systemBootTime()
+{
+    // The tick count runs from the start of the system, sleep included.
+    const auto sinceBootMs = (double) ::GetTickCount64();
+    return ((double) juce::Time::currentTimeMillis() - sinceBootMs) / 1000.0;
 }
 
 } // namespace ORVELA

@@ -49,7 +49,15 @@ TEST_F (RegistryTest, VisibleFileRemovesOnlyOldClaimsOfGoneProcesses)
 
     EXPECT_EQ (ownersOf (visibleEntries()),
                (Strings{"dead-but-recent", "alive-and-silent", "too-large-but-recent", "app-a"}));
-    EXPECT_EQ (std::set<juce::int64> (askedAbout.begin(), askedAbout.end()), (std::set<juce::int64>{302, 303}))
+    std::set<juce::int64> askedPids;
+
+    for (const auto& [pid, claimWrittenAt] : askedAbout)
+    {
+        askedPids.insert (pid);
+        EXPECT_NEAR (claimWrittenAt, pid == 302 ? t - 3.001 : t - 1000.0, 0.0005) << "the claim's time, for " << pid;
+    }
+
+    EXPECT_EQ (askedPids, (std::set<juce::int64>{302, 303}))
         << "only plausible process ids of old claims are asked about";
 }
 

@@ -31,7 +31,7 @@ namespace
             RegistryEnvironment environment;
             environment.clock = &clock;
             environment.processId = pid;
-            environment.processExists = [this] (juce::int64 p) { return deadProcesses.count (p) == 0; };
+            environment.claimWriterRuns = [this] (juce::int64 p, double) { return deadProcesses.count (p) == 0; };
             environment.fileClock = []
             {
                 struct timespec t

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace ORVELA::test
 {
@@ -24,7 +25,7 @@ protected:
     juce::File ghostFile = paths.ghostOccupancyFile();
     juce::File visibleFile = paths.visibleOccupancyFile();
     std::set<juce::int64> deadProcesses;
-    std::vector<juce::int64> askedAbout;
+    std::vector<std::pair<juce::int64, double>> askedAbout; // pid and claim time of each question
     std::unique_ptr<GhostRegistry> a = makeRegistry ("app-a", 101);
     std::unique_ptr<GhostRegistry> b = makeRegistry ("app-b", 202);
 
@@ -35,9 +36,9 @@ protected:
         RegistryEnvironment environment;
         environment.clock = &clock;
         environment.processId = pid;
-        environment.processExists = [this] (juce::int64 p)
+        environment.claimWriterRuns = [this] (juce::int64 p, double claimWrittenAt)
         {
-            askedAbout.push_back (p);
+            askedAbout.emplace_back (p, claimWrittenAt);
             return deadProcesses.count (p) == 0;
         };
         return std::make_unique<GhostRegistry> (owner, ghostFile, visibleFile, environment);

@@ -29,3 +29,13 @@ foreach(script IN LISTS windows_e2e_scripts)
         LABELS "windows;e2e" TIMEOUT 240 FIXTURES_REQUIRED wine-e2e-prefix RESOURCE_LOCK wine-e2e-prefix
         ENVIRONMENT "ORVELA_E2E_WINE_PREFIX=${ORVELA_WINE_E2E_PREFIX};ORVELA_E2E_DESKTOP=openbox")
 endforeach()
+
+# A dead claim whose process id names a process started after it: the occupancy test helper is
+# that process.
+add_test(NAME windows.e2e.test_windows_reused_process_id
+    COMMAND python3 "${CMAKE_CURRENT_LIST_DIR}/test_windows_reused_process_id.py"
+        "$<TARGET_FILE:orvela-timer>" "$<TARGET_FILE:orvela-occupancy-helper>")
+set_tests_properties(windows.e2e.test_windows_reused_process_id PROPERTIES
+    LABELS "windows;e2e" TIMEOUT 240 FIXTURES_REQUIRED wine-e2e-prefix RESOURCE_LOCK wine-e2e-prefix
+    SKIP_RETURN_CODE 77
+    ENVIRONMENT "ORVELA_E2E_WINE_PREFIX=${ORVELA_WINE_E2E_PREFIX};ORVELA_E2E_DESKTOP=openbox")

@@ -6,6 +6,7 @@
 //   hold-juce <lockName> <readyFile>
 //   hammer <stateFolder> <ownerId> <seconds> <resultFile> <quitFile>
 //   hover  <stateFolder> <ownerId> <readyFile> <goFile> <resultFile> <quitFile>
+//   live   <pidFile>             writes its process id, then lives until killed
 
 #include "foundation/StatePaths.h"
 #include "occupancy/GhostRegistry.h"
@@ -73,6 +74,14 @@ namespace
             return 1;
 
         juce::File (args[1]).create();
+        sleepForever();
+    }
+
+    int live (const juce::StringArray& args)
+    {
+        if (! juce::File (args[0]).replaceWithText (juce::String (currentProcessId())))
+            return 1;
+
         sleepForever();
     }
 
@@ -360,6 +369,9 @@ int main (int argc, char** argv)
 
     if (role == "hover" && args.size() == 6)
         return ORVELA::hover (args);
+
+    if (role == "live" && args.size() == 1)
+        return ORVELA::live (args);
 
     std::cerr << "usage: see the top of OccupancyHelper.cpp\n";
     return 2;
