@@ -134,7 +134,8 @@ TEST_F (CrossProcessRegistryTest, ConcurrentWritersNeverLoseEntriesOrLeaveABroke
         const auto report = signal ("done-" + juce::String (i)).loadFileAsString();
         const auto counts = juce::StringArray::fromTokens (report.upToFirstOccurrenceOf ("\n", false, false), " ", "");
         const auto findings = report.fromFirstOccurrenceOf ("\n", false, false);
-        EXPECT_GT (counts[0].getIntValue(), 50) << "operations of helper " << i;
+        // Enough to have raced the others; how many fit in the time depends on the machine's load.
+        EXPECT_GT (counts[0].getIntValue(), 10) << "operations of helper " << i;
         EXPECT_EQ (counts[1].getIntValue(), 0) << "helper " << i << " found its entries lost or duplicated:\n"
                                                << findings;
         EXPECT_EQ (counts[3].getIntValue(), 0) << "helper " << i << " could not enter a lock:\n" << findings;

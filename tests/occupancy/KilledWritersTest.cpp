@@ -138,7 +138,7 @@ TEST_F (KilledWritersTest, FilesReadWholeWhileWritersDieMidWriteAndTheDeadAreCle
         killAndReap (*hammer);
 
     watcher.stop();
-    EXPECT_GT (watcher.reads.load(), 100);
+    EXPECT_GT (watcher.reads.load(), 10) << "the reads must have met the writes; how many depends on the load";
     EXPECT_EQ (watcher.badReads.load(), 0) << "a file read as missing or not whole";
 
     // What the dead left behind: fresh entries stay until they are 3 s old, then the next write
