@@ -280,7 +280,8 @@ def leave_to_ghost(program, away=(1850, 1050), ghost=None):
     move_pointer(x + width // 2, y + height // 2)
     time.sleep(0.4)
     move_pointer(*away)
-    program.wait_for_size(width // 2, height // 2, timeout=3)
+    # Generous: under Wine on a loaded machine a shrink can take seconds to begin.
+    program.wait_for_size(width // 2, height // 2, timeout=8)
     if ghost is None:
         time.sleep(0.3)  # any slide to a free place ends within 220 ms
     else:
@@ -296,9 +297,9 @@ def hover_back(program, ghost, full, same_place=True):
     time.sleep(0.1)
     move_pointer(gx + gwidth // 2 + 5, gy + gheight // 2 + 5)
     if same_place:
-        program.wait_for_geometry(full, timeout=3)
+        program.wait_for_geometry(full, timeout=8)
     else:
-        program.wait_for_size(full[2], full[3], timeout=3)
+        program.wait_for_size(full[2], full[3], timeout=8)
 
 
 def ghost_and_back(program, away=(1850, 1050), ghost=None, same_place=True):
