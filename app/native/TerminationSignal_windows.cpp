@@ -49,33 +49,13 @@ namespace
             ::CreateWindowExW (0, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                windowClass.hInstance, nullptr);
     }
-
-    BOOL WINAPI onConsoleEvent (DWORD event)
-    {
-        if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
-        {
-            juce::MessageManager::callAsync ([] { juce::JUCEApplicationBase::quit(); });
-            return TRUE;
-        }
-
-        // The console closes, or the user logs off or shuts down: the process ends as soon as this
-        // returns, so the message thread saves first while this thread waits for it.
-        juce::WaitableEvent saved;
-        juce::MessageManager::callAsync (
-            [&saved]
-            {
-                shutDownNow();
-                saved.signal();
-            });
-        saved.wait (4000); // the system ends the process after five seconds in any case
-        return TRUE;
-    }
 } // namespace
 
 void installTerminationSignalHandler()
 {
+    // The program is a GUI program with no console, so no console handler: only the session's
+    // end needs saving here.
     createSessionWindow();
-    ::SetConsoleCtrlHandler (onConsoleEvent, TRUE);
 }
 
 } // namespace ORVELA
