@@ -25,6 +25,11 @@ namespace
         if (message == WM_QUERYENDSESSION)
             return TRUE; // nothing to ask: the state is saved at WM_ENDSESSION
 
+        // taskkill and installers post WM_CLOSE to every top-level window of the process; the
+        // main window quits on it, and this one must stay to hear the session's end until then.
+        if (message == WM_CLOSE)
+            return 0;
+
         if (message == WM_ENDSESSION)
         {
             if (wParam != FALSE)

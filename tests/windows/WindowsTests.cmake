@@ -9,8 +9,8 @@ set_tests_properties(windows.wine_prefix PROPERTIES LABELS "windows" FIXTURES_SE
 
 # End-to-end scenarios of orvela-timer.exe under Wine on a private Xvfb with openbox (Wine gives
 # the keyboard focus to its windows through a window manager): the shared scenarios of the Linux
-# program (run through Wine by ORVELA_E2E_WINE_PREFIX), the Windows first start and a killed
-# process. They take
+# program (run through Wine by ORVELA_E2E_WINE_PREFIX), the Windows first start, a killed
+# process and a polite close from outside. They take
 # turns: the program keeps its files in the e2e prefix's own AppData folder.
 add_test(NAME windows.e2e_prefix
     COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/wine-new-prefix.sh" "${ORVELA_WINE_E2E_PREFIX}")
@@ -18,6 +18,7 @@ set_tests_properties(windows.e2e_prefix PROPERTIES LABELS "windows" FIXTURES_SET
 set(windows_e2e_scripts
     "${CMAKE_CURRENT_LIST_DIR}/test_windows_first_start.py"
     "${CMAKE_CURRENT_LIST_DIR}/test_windows_killed_process.py"
+    "${CMAKE_CURRENT_LIST_DIR}/test_windows_polite_close.py"
     "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_ghost_and_hover.py"
     "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_drag.py"
     "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_global_ghost.py"
