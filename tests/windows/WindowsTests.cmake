@@ -18,7 +18,6 @@ set_tests_properties(windows.e2e_prefix PROPERTIES LABELS "windows" FIXTURES_SET
 set(windows_e2e_scripts
     "${CMAKE_CURRENT_LIST_DIR}/test_windows_first_start.py"
     "${CMAKE_CURRENT_LIST_DIR}/test_windows_killed_process.py"
-    "${CMAKE_CURRENT_LIST_DIR}/test_windows_polite_close.py"
     "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_ghost_and_hover.py"
     "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_drag.py"
     "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_global_ghost.py"
@@ -39,4 +38,14 @@ add_test(NAME windows.e2e.test_windows_reused_process_id
 set_tests_properties(windows.e2e.test_windows_reused_process_id PROPERTIES
     LABELS "windows;e2e" TIMEOUT 240 FIXTURES_REQUIRED wine-e2e-prefix RESOURCE_LOCK wine-e2e-prefix
     SKIP_RETURN_CODE 77
+    ENVIRONMENT "ORVELA_E2E_WINE_PREFIX=${ORVELA_WINE_E2E_PREFIX};ORVELA_E2E_DESKTOP=openbox")
+
+# A polite close from outside, timed to the start of a shrink: a small program posts WM_CLOSE to
+# every top-level window of the ORVELA process, as taskkill without /F does.
+add_executable(orvela-close-politely "${CMAKE_CURRENT_LIST_DIR}/ClosePolitely.cpp")
+add_test(NAME windows.e2e.test_windows_polite_close
+    COMMAND python3 "${CMAKE_CURRENT_LIST_DIR}/test_windows_polite_close.py"
+        "$<TARGET_FILE:orvela-timer>" "$<TARGET_FILE:orvela-close-politely>")
+set_tests_properties(windows.e2e.test_windows_polite_close PROPERTIES
+    LABELS "windows;e2e" TIMEOUT 240 FIXTURES_REQUIRED wine-e2e-prefix RESOURCE_LOCK wine-e2e-prefix
     ENVIRONMENT "ORVELA_E2E_WINE_PREFIX=${ORVELA_WINE_E2E_PREFIX};ORVELA_E2E_DESKTOP=openbox")
