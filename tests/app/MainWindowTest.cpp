@@ -78,7 +78,7 @@ TEST_F (MainWindowTest, StartsAtTheDefaultPlaceShowingTheTimerFace)
     EXPECT_FALSE (window->isResizable());
     EXPECT_EQ (content().getMode(), ContentMode::application);
     EXPECT_EQ (engine().getState(), EngineState::Visible);
-    EXPECT_EQ (engine().getTimerInterval(), 250);
+    EXPECT_EQ (engine().getTickPeriod(), 250) << "once the first tick has polled, if the start took long";
     EXPECT_TRUE (StatePaths::forCurrentUser().settingsFile ("local.orvela.timer").existsAsFile());
 }
 

@@ -25,8 +25,10 @@ def scenario(executable):
             wait_for_focus(first.window, second.window)
             press_keys("ctrl+shift+g")
 
-            first.wait_for_size(250, 260, timeout=4)
-            second.wait_for_size(250, 260, timeout=4)
+            # Generous: under Wine each window holds the command's lock for about half a second, and
+            # a loaded machine slows both.
+            first.wait_for_size(250, 260, timeout=10)
+            second.wait_for_size(250, 260, timeout=10)
             time.sleep(0.6)  # any slide to a free place ends within 220 ms
             a, b = first.geometry(), second.geometry()
             check(apart(a, b), f"ghosts too close: {a} and {b}")
