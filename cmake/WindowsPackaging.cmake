@@ -1,5 +1,6 @@
-# The Windows program's resource (icon and version) and the zip people download: the program,
-# which needs nothing beside it, with the licence and a short read-me.
+# The Windows program's resource (icon and version), the zip people download (the program, which
+# needs nothing beside it, with the licence and a short read-me) and, where NSIS's makensis is
+# installed, the per-user installer beside the zip.
 enable_language(RC)
 
 # The icon file holds the launcher's SVG drawn at the sizes Windows shows.
@@ -26,6 +27,24 @@ target_sources(orvela-timer PRIVATE "${CMAKE_BINARY_DIR}/packaging/orvela-timer.
 
 install(TARGETS orvela-timer RUNTIME DESTINATION .)
 install(FILES LICENSE packaging/windows/README.txt DESTINATION .)
+
+# The installer (packaging/windows/orvela-timer.nsi) carries the stripped program, as the zip does.
+find_program(MAKENSIS makensis)
+if(MAKENSIS)
+    set(ORVELA_WINDOWS_SETUP "${CMAKE_BINARY_DIR}/orvela-timer-${PROJECT_VERSION}-windows-x64-setup.exe")
+    set(installer_script "${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/orvela-timer.nsi")
+    set(stripped_program "${CMAKE_BINARY_DIR}/packaging/installer/orvela-timer.exe")
+    add_custom_command(OUTPUT "${ORVELA_WINDOWS_SETUP}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/packaging/installer"
+        COMMAND "${CMAKE_STRIP}" -o "${stripped_program}" "$<TARGET_FILE:orvela-timer>"
+        COMMAND "${MAKENSIS}" -V2 -INPUTCHARSET UTF8
+            "-DVERSION=${PROJECT_VERSION}" "-DPROGRAM=${stripped_program}" "-DICON=${ORVELA_WINDOWS_ICON}"
+            "-DLICENSE_FILE=${CMAKE_CURRENT_SOURCE_DIR}/LICENSE" "-DOUTFILE=${ORVELA_WINDOWS_SETUP}"
+            "${installer_script}"
+        DEPENDS orvela-timer "${installer_script}" "${ORVELA_WINDOWS_ICON}" "${CMAKE_CURRENT_SOURCE_DIR}/LICENSE"
+        VERBATIM)
+    add_custom_target(orvela-installer ALL DEPENDS "${ORVELA_WINDOWS_SETUP}")
+endif()
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME "orvela-timer")

@@ -17,7 +17,7 @@ packages=(
     mutter gnome-shell kwin-x11 kwin-wayland plasma-workspace plasma-desktop
     pulseaudio pulseaudio-utils libasound2-plugins xserver-xorg-core xserver-xorg-video-dummy
     librsvg2-bin desktop-file-utils appstream dpkg-dev lintian groff man-db
-    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 nsis
 )
 
 as_root() {

@@ -49,3 +49,13 @@ add_test(NAME windows.e2e.test_windows_polite_close
 set_tests_properties(windows.e2e.test_windows_polite_close PROPERTIES
     LABELS "windows;e2e" TIMEOUT 240 FIXTURES_REQUIRED wine-e2e-prefix RESOURCE_LOCK wine-e2e-prefix
     ENVIRONMENT "ORVELA_E2E_WINE_PREFIX=${ORVELA_WINE_E2E_PREFIX};ORVELA_E2E_DESKTOP=openbox")
+
+# The installer: a silent install, the installed program's start and a silent uninstall. Skipped
+# where makensis is missing (no installer built).
+set(windows_setup "${CMAKE_BINARY_DIR}/orvela-timer-${PROJECT_VERSION}-windows-x64-setup.exe")
+add_test(NAME windows.e2e.test_windows_installer
+    COMMAND python3 "${CMAKE_CURRENT_LIST_DIR}/test_windows_installer.py" "${windows_setup}")
+set_tests_properties(windows.e2e.test_windows_installer PROPERTIES
+    LABELS "windows;e2e" TIMEOUT 300 FIXTURES_REQUIRED wine-e2e-prefix RESOURCE_LOCK wine-e2e-prefix
+    SKIP_RETURN_CODE 77
+    ENVIRONMENT "ORVELA_E2E_WINE_PREFIX=${ORVELA_WINE_E2E_PREFIX};ORVELA_E2E_DESKTOP=openbox")
