@@ -21,14 +21,15 @@ def scenario(executable):
             time.sleep(0.3)
 
             click_at(*CLOSE_BUTTON)
-            wait_until(program.confirmation_open, "no confirmation box appeared")
+            # A compositing window manager on a loaded machine can take seconds to map a new window.
+            wait_until(program.confirmation_open, "no confirmation box appeared", timeout=20)
             press_keys("Escape")  # Cancel
             wait_until(lambda: not program.confirmation_open(), "the confirmation box stayed")
             time.sleep(0.3)
             check(program.process.poll() is None, "Cancel quit the program")
 
             click_at(*CLOSE_BUTTON)
-            wait_until(program.confirmation_open, "no confirmation box the second time")
+            wait_until(program.confirmation_open, "no confirmation box the second time", timeout=20)
             press_keys("Return")  # Quit
             check(program.wait_for_exit() == 0, "non-zero exit after Quit")
         finally:
