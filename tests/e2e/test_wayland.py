@@ -26,7 +26,8 @@ import tempfile
 import time
 
 import xpixels
-from orvela import Program, TemporaryHome, bounds_of, check, run, wait_until
+from desktops import run
+from orvela import Program, TemporaryHome, bounds_of, check, wait_until
 
 # An output not much larger than the window, which weston places anywhere it fits.
 OUTPUT_WIDTH, OUTPUT_HEIGHT = 900, 640
