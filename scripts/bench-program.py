@@ -28,7 +28,9 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from orvela import Failure, PrivateDisplay, Program, TemporaryHome, move_pointer, press_keys, xdotool  # noqa: E402
+from desktops import PrivateDisplay  # noqa: E402
+from orvela import Failure, Program, TemporaryHome  # noqa: E402
+from xinput import move_pointer, press_keys, xdotool  # noqa: E402
 from family import WindowEvents, cpu_seconds, voluntary_switches  # noqa: E402
 
 FULL_SIZE = (500, 520)

@@ -15,8 +15,9 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from orvela import (Failure, PrivateDisplay, Program, TemporaryHome, check, move_pointer, wait_until,  # noqa: E402,F401
-                    xdotool)
+from desktops import PrivateDisplay  # noqa: E402,F401
+from orvela import Failure, Program, TemporaryHome, check, wait_until  # noqa: E402,F401
+from xinput import move_pointer, xdotool  # noqa: E402,F401
 
 FULL_SIZE = (500, 520)
 GHOST_SIZE = (250, 260)

@@ -19,7 +19,7 @@ import tempfile
 import time
 
 from family import Program, TemporaryHome, WindowEvents
-from orvela import PrivateDisplay
+from desktops import PrivateDisplay
 
 _spec = importlib.util.spec_from_file_location(
     "bench_program", os.path.join(os.path.dirname(os.path.abspath(__file__)), "bench-program.py"))

@@ -12,7 +12,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
-from orvela import PrivateDisplay, Program, TemporaryHome, move_pointer  # noqa: E402
+from desktops import PrivateDisplay  # noqa: E402
+from orvela import Program, TemporaryHome  # noqa: E402
+from xinput import move_pointer  # noqa: E402
 
 
 def grab(path, region):

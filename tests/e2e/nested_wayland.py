@@ -25,7 +25,8 @@ import subprocess
 import tempfile
 import time
 
-from orvela import Failure, check, desktop_environment, wait_until
+from desktops import desktop_environment
+from orvela import Failure, check, wait_until
 
 SKIP = 77
 
@@ -239,7 +240,7 @@ def main(compositor, scenario, screen_size):
     """Runs scenario (given the program) on an outer display of screen_size, or reports the test
     skipped where the compositor's programs are not installed."""
     import sys
-    from orvela import run
+    from desktops import run
     missing = compositor.missing()
     if missing:
         print(f"skipped: {', '.join(missing)} not installed (scripts/setup.sh installs them)")

@@ -6,8 +6,9 @@ import itertools
 import sys
 import time
 
-from orvela import (Program, TemporaryHome, apart, check, move_pointer, occupancy, press_keys, run,
-                    wait_until)
+from desktops import run
+from orvela import Program, TemporaryHome, apart, check, occupancy, wait_until
+from xinput import move_pointer, press_keys
 
 
 def rest_on(rect):

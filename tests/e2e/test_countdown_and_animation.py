@@ -5,7 +5,9 @@ turns into its ghost in one jump."""
 import sys
 import time
 
-from orvela import (Program, TemporaryHome, check, click_at, move_pointer, press_keys, run, write_json)
+from desktops import run
+from orvela import Program, TemporaryHome, check, write_json
+from xinput import click_at, move_pointer, press_keys
 
 
 def countdown(executable, home):

@@ -8,7 +8,8 @@ import signal
 import sys
 import time
 
-from orvela import Program, TemporaryHome, check, occupancy, run, wait_until
+from desktops import run
+from orvela import Program, TemporaryHome, check, occupancy, wait_until
 
 STALE_AFTER = 3.0
 

@@ -4,8 +4,9 @@ are saved in the settings file."""
 import sys
 import time
 
-from orvela import (Program, TemporaryHome, bounds_of, check, drag, hold_key, move_pointer, release_key,
-                    run, wait_until)
+from desktops import run
+from orvela import Program, TemporaryHome, bounds_of, check, wait_until
+from xinput import drag, hold_key, move_pointer, release_key
 
 
 def scenario(executable):

@@ -5,7 +5,8 @@ SIGTERM."""
 import signal
 import sys
 
-from orvela import Program, TemporaryHome, bounds_of, check, run, wait_until
+from desktops import run
+from orvela import Program, TemporaryHome, bounds_of, check, wait_until
 
 
 def wait_for_saved_visible(home, bounds):

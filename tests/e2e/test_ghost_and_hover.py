@@ -4,8 +4,9 @@ Geometry and occupancy files are checked at each step, and a quit leaves no entr
 import sys
 import time
 
-from orvela import (Program, TemporaryHome, bounds_of, check, move_pointer, occupancy, run,
-                    wait_until)
+from desktops import run
+from orvela import Program, TemporaryHome, bounds_of, check, occupancy, wait_until
+from xinput import move_pointer
 
 
 def scenario(executable):

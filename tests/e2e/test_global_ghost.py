@@ -4,8 +4,9 @@ at least 12 pixels apart, and each process removes its own entries when it quits
 import sys
 import time
 
-from orvela import (Program, TemporaryHome, apart, check, move_pointer, occupancy, press_keys, run,
-                    wait_for_focus, wait_until)
+from desktops import run, wait_for_focus
+from orvela import Program, TemporaryHome, apart, check, occupancy, wait_until
+from xinput import move_pointer, press_keys
 
 
 def scenario(executable):

@@ -14,7 +14,9 @@ import threading
 import time
 
 import xpixels
-from orvela import Program, TemporaryHome, check, move_pointer, occupancy, run, wait_until
+from desktops import run
+from orvela import Program, TemporaryHome, check, occupancy, wait_until
+from xinput import move_pointer
 
 TRIALS = 12
 MOST_SECONDS = 1.0

@@ -8,8 +8,10 @@ window manager publishes its work area."""
 
 import sys
 
-from orvela import (PrivateDisplay, Program, TemporaryHome, bounds_of, check, ghost_and_back, move_pointer, run,
-                    saved_place, wait_until, write_json)
+from desktops import PrivateDisplay, run
+from orvela import Program, TemporaryHome, bounds_of, check, saved_place, wait_until, write_json
+from steps import ghost_and_back
+from xinput import move_pointer
 
 SCREEN = "3840x2160"
 

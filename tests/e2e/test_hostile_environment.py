@@ -11,8 +11,10 @@ import os
 import subprocess
 import sys
 
-from orvela import (Program, TemporaryHome, bounds_of, check, ghost_and_back, mounted_tmpfs,
-                    move_pointer, press_keys, quits_quietly, run)
+from desktops import run
+from orvela import Program, TemporaryHome, bounds_of, check, mounted_tmpfs
+from steps import ghost_and_back, quits_quietly
+from xinput import move_pointer, press_keys
 
 SAVED_PLACE = (300, 200, 500, 520)
 SKIP = 77

@@ -18,7 +18,9 @@ import sys
 import time
 
 import xpixels
-from orvela import Program, TemporaryHome, check, move_pointer, press_keys, run
+from desktops import run
+from orvela import Program, TemporaryHome, check
+from xinput import move_pointer, press_keys
 
 MEASURING_SECONDS = 5
 MOST_WAKEUPS_PER_SECOND = 8

@@ -8,8 +8,9 @@ import os
 import sys
 import time
 
-from orvela import (Failure, Program, TemporaryHome, bounds_of, check, move_pointer, occupancy, run,
-                    wait_until)
+from desktops import run
+from orvela import Failure, Program, TemporaryHome, bounds_of, check, occupancy, wait_until
+from xinput import move_pointer
 
 FULL = (100, 100, 500, 520)
 GHOST = (225, 230, 250, 260)

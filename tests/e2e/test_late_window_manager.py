@@ -6,7 +6,9 @@ above other windows."""
 import subprocess
 import sys
 
-from orvela import check, move_pointer, Program, TemporaryHome, run, wait_until
+from desktops import run
+from orvela import Program, TemporaryHome, check, wait_until
+from xinput import move_pointer
 
 FULL = (100, 100, 500, 520)
 

@@ -7,8 +7,9 @@ on the ghost."""
 import shutil
 import sys
 
-from orvela import (Program, TemporaryHome, check, hover_back, leave_to_ghost, run, saved_place,
-                    work_area_height, write_json)
+from desktops import run, work_area_height
+from orvela import Program, TemporaryHome, check, saved_place, write_json
+from steps import hover_back, leave_to_ghost
 
 SKIP = 77
 

@@ -5,8 +5,9 @@ a countdown the close button quits at once."""
 import sys
 import time
 
-from orvela import (Program, TemporaryHome, bounds_of, check, click_at, occupancy, press_keys, run,
-                    wait_for_focus, wait_until)
+from desktops import run, wait_for_focus
+from orvela import Program, TemporaryHome, bounds_of, check, occupancy, wait_until
+from xinput import click_at, press_keys
 
 CLOSE_BUTTON = (100 + 500 - 46 + 17, 100 + 6 + 15)  # header button of a window at (100, 100, 500, 520)
 

@@ -12,7 +12,9 @@ import sys
 import time
 import uuid
 
-from orvela import Program, TemporaryHome, check, hover_back, leave_to_ghost, occupancy, run, wait_until
+from desktops import run
+from orvela import Program, TemporaryHome, check, occupancy, wait_until
+from steps import hover_back, leave_to_ghost
 
 VISIBLE = "visible-occupancy-v2.json"
 

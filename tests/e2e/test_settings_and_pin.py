@@ -4,7 +4,9 @@ face; a pinned window stays when the pointer leaves and is recorded as pinned.""
 import sys
 import time
 
-from orvela import (Program, TemporaryHome, check, click_at, move_pointer, occupancy, run, wait_until)
+from desktops import run
+from orvela import Program, TemporaryHome, check, occupancy, wait_until
+from xinput import click_at, move_pointer
 
 CLOSE, SETTINGS, PIN = 0, 1, 2
 

@@ -6,7 +6,9 @@ by their keycodes, so the active layout stays the one the user chose."""
 
 import sys
 
-from orvela import Failure, Program, TemporaryHome, check, move_pointer, run, wait_for_focus
+from desktops import run, wait_for_focus
+from orvela import Failure, Program, TemporaryHome, check
+from xinput import move_pointer
 from xkeyboard import Keyboard, is_latin_letter, set_layouts
 
 # Layouts and the active one (its index).

@@ -10,9 +10,11 @@ import subprocess
 import sys
 import time
 
-from orvela import (Failure, Program, TemporaryHome, check, click_at, ghost_and_back, quits_quietly, run, wait_until,
-                    write_json)
+from desktops import run
+from orvela import Failure, Program, TemporaryHome, check, wait_until, write_json
 from soundserver import RATE, SoundServer, point_alsa_at
+from steps import ghost_and_back, quits_quietly
+from xinput import click_at
 
 SOUND, VOLUME = 1, 60.0  # "Chime" at 60 %: not the default sound
 QUIET = 1e-4

@@ -11,7 +11,9 @@ import tempfile
 import time
 
 import xpixels
-from orvela import Program, TemporaryHome, check, move_pointer, run, wait_until
+from desktops import run
+from orvela import Program, TemporaryHome, check, wait_until
+from xinput import move_pointer
 
 DARK_FACE = (0x29, 0x29, 0x29, 255)  # the dark theme's face colour, fully opaque
 TRANSPARENT = (0, 0, 0, 0)

@@ -6,8 +6,9 @@ on that display."""
 
 import sys
 
-from orvela import (Program, TemporaryHome, bounds_of, check, ghost_and_back, run, set_monitors, wait_until,
-                    write_json)
+from desktops import run, set_monitors
+from orvela import Program, TemporaryHome, bounds_of, check, wait_until, write_json
+from steps import ghost_and_back
 
 LEFT = (0, 0, 1920, 1080)
 RIGHT = (1920, 0, 1920, 1080)

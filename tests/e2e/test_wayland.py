@@ -15,71 +15,49 @@ weston does not tell the program when it keeps the window from moving (no Config
 program must find out and record where the window really stands, and take the pointer on the
 ghost where it really stands as hovering. The window is recognised as ghost or full-size by size."""
 
-import contextlib
-import os
 import re
-import shutil
-import signal
 import subprocess
-import sys
-import tempfile
 import time
 
 import xpixels
-from orvela import Program, TemporaryHome, bounds_of, check, run, wait_until
+from nested_wayland import NestedCompositor, main, x_pointer
+from orvela import Program, TemporaryHome, bounds_of, check, wait_until
 
 # An output not much larger than the window, which weston places anywhere it fits.
 OUTPUT_WIDTH, OUTPUT_HEIGHT = 900, 640
 OUTER_SCREEN = "900x700"  # room below weston's output for the outer pointer to enter it from
 TERMINAL_POINT = (880, 620)  # on the maximised terminal, beside and below any place of the window
 AWAY_POINTS = [(880, 150), (880, 600), (15, 620), (15, 200)]  # on the terminal, at its edges
-SKIP = 77
 
 
-class NestedWeston:
+class NestedWeston(NestedCompositor):
     """weston with its X11 backend on the current (outer) display, XWayland enabled, a maximised
-    weston-terminal, and the screen never locked. Yields itself; its xwayland_display() is where
-    X11 programs go."""
+    weston-terminal, and the screen never locked. weston writes its log, which gives XWayland's
+    display, to its standard error."""
 
-    def __enter__(self):
-        self.outer_display = os.environ["DISPLAY"]
-        self.folder = tempfile.mkdtemp(prefix="orvela-weston-")
-        os.chmod(self.folder, 0o700)  # weston's runtime folder
-        self.log = os.path.join(self.folder, "weston.log")
-        env = dict(os.environ, XDG_RUNTIME_DIR=self.folder, HOME=self.folder, WAYLAND_DISPLAY="wayland-orvela")
-        self.processes = []
-        try:
-            # The outer pointer waits below weston's output and enters it once weston runs.
-            self.move_pointer(OUTPUT_WIDTH // 2, OUTPUT_HEIGHT + 60)
-            self.start(["weston", "--backend=x11-backend.so", f"--width={OUTPUT_WIDTH}", f"--height={OUTPUT_HEIGHT}",
-                        "--use-pixman", "--idle-time=0", "--xwayland", "--socket=wayland-orvela", "--no-config",
-                        f"--log={self.log}"], env)
-            wait_until(lambda: self.xwayland_display() is not None or self.processes[0].poll() is not None,
-                       "weston did not start", timeout=20)
-            check(self.processes[0].poll() is None, f"weston exited: {self.log_tail()}")
-            self.start(["weston-terminal", "--maximized"], env)
-            wait_until(self.terminal_shown, "weston-terminal did not show", timeout=20)
-            self.move_pointer(*TERMINAL_POINT)
-        except BaseException:
-            self.__exit__()
-            raise
-        return self
+    name = "weston"
+    PROGRAMS = ["weston", "weston-terminal", "Xwayland"]
+    OUTPUT = (OUTPUT_WIDTH, OUTPUT_HEIGHT)
 
-    def start(self, command, env):
-        # Each in a session of its own, which __exit__ ends whole with XWayland and weston's helpers.
-        self.processes.append(subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                               start_new_session=True))
+    def before_start(self):
+        self.env["WAYLAND_DISPLAY"] = "wayland-orvela"  # where weston-terminal finds weston
 
-    def xwayland_display(self):
-        if not os.path.exists(self.log):
-            return None
+    def command(self):
+        return ["weston", "--backend=x11-backend.so", f"--width={OUTPUT_WIDTH}", f"--height={OUTPUT_HEIGHT}",
+                "--use-pixman", "--idle-time=0", "--xwayland", "--socket=wayland-orvela", "--no-config"]
+
+    def xwayland(self):
         with open(self.log, errors="replace") as f:
             found = re.search(r"xserver listening on display (:\d+)", f.read())
-        return found.group(1) if found else None
+        return (found.group(1), None) if found else None
 
-    def log_tail(self):
-        with open(self.log, errors="replace") as f:
-            return f.read()[-600:]
+    def after_start(self):
+        # In a session of its own, which __exit__ ends whole.
+        self.processes.append(subprocess.Popen(["weston-terminal", "--maximized"], env=self.env,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                               start_new_session=True))
+        wait_until(self.terminal_shown, "weston-terminal did not show", timeout=20)
+        self.move_pointer(*TERMINAL_POINT)
 
     @staticmethod
     def terminal_shown():
@@ -87,34 +65,15 @@ class NestedWeston:
         picture = xpixels.read_screen(*TERMINAL_POINT, 1, 1)
         return picture is not None and picture.at(0, 0)[:3] == (0, 0, 0)
 
-    def move_pointer(self, x, y):
-        """Moves the pointer on the outer Xvfb, which weston turns into its own pointer's motion."""
-        subprocess.run(["xdotool", "mousemove", str(x), str(y)], env=dict(os.environ, DISPLAY=self.outer_display),
-                       capture_output=True, timeout=20)
-
     def press(self, down):
         """Presses (or releases) the left button on the outer Xvfb."""
-        subprocess.run(["xdotool", "mousedown" if down else "mouseup", "1"],
-                       env=dict(os.environ, DISPLAY=self.outer_display), capture_output=True, timeout=20)
+        subprocess.run(["xdotool", "mousedown" if down else "mouseup", "1"], env=self.outer_environment(),
+                       capture_output=True, timeout=20)
 
     def rest_on(self, point):
         self.move_pointer(*point)
         time.sleep(0.1)
         self.move_pointer(point[0] + 5, point[1] + 5)
-
-    def __exit__(self, *exc):
-        for process in reversed(self.processes):
-            with contextlib.suppress(ProcessLookupError):
-                os.killpg(process.pid, signal.SIGTERM)
-            process.wait()
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-
-def x_pointer():
-    """Where the X server (XWayland) sees the pointer: (x, y, window under it or the root)."""
-    result = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True, timeout=20)
-    values = dict(line.split("=", 1) for line in result.stdout.split())
-    return int(values["X"]), int(values["Y"]), values["WINDOW"]
 
 
 def inside(point, rect, margin=0):
@@ -147,7 +106,7 @@ def drag_header(weston, full):
 
 def scenario(executable):
     with NestedWeston() as weston, TemporaryHome() as home:
-        os.environ["DISPLAY"] = weston.xwayland_display()  # PrivateDisplay puts the old one back
+        weston.use_xwayland()
         program = Program(executable, home)
         try:
             program.wait_for_window()
@@ -188,8 +147,4 @@ def scenario(executable):
 
 
 if __name__ == "__main__":
-    missing = [name for name in ("weston", "weston-terminal", "Xwayland") if shutil.which(name) is None]
-    if missing:
-        print(f"skipped: {', '.join(missing)} not installed (scripts/setup.sh installs them)")
-        sys.exit(SKIP)
-    run(scenario, sys.argv[1], desktop=[], size=OUTER_SCREEN)
+    main(NestedWeston, scenario, OUTER_SCREEN)

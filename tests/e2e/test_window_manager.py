@@ -15,8 +15,9 @@ import tempfile
 import time
 
 import xpixels
-from orvela import (Program, TemporaryHome, check, click_at, desktop_from_environment, move_pointer,
-                    press_keys, root_property, run, wait_for_focus, wait_until)
+from desktops import desktop_from_environment, root_property, run, wait_for_focus
+from orvela import Program, TemporaryHome, check, wait_until
+from xinput import click_at, move_pointer, press_keys
 
 FULL = (100, 100, 500, 520)
 PANEL = (0x29, 0x29, 0x29)  # the dark theme's face colour

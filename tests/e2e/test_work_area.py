@@ -6,8 +6,9 @@ import subprocess
 import sys
 import time
 
-from orvela import (Program, TemporaryHome, bounds_of, check, hover_back, leave_to_ghost, run, saved_place,
-                    wait_until, write_json)
+from desktops import run
+from orvela import Program, TemporaryHome, bounds_of, check, saved_place, wait_until, write_json
+from steps import hover_back, leave_to_ghost
 
 
 def set_root_rectangle(name, rectangle):

@@ -8,7 +8,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from orvela import Program, TemporaryHome, bounds_of, check, occupancy, run, wait_until  # noqa: E402
+from desktops import run  # noqa: E402
+from orvela import Program, TemporaryHome, bounds_of, check, occupancy, wait_until  # noqa: E402
 
 
 def saved_bounds(home):

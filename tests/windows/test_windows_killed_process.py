@@ -11,7 +11,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from orvela import Program, TemporaryHome, check, occupancy, run, wait_until  # noqa: E402
+from desktops import run  # noqa: E402
+from orvela import Program, TemporaryHome, check, occupancy, wait_until  # noqa: E402
 
 STALE_AFTER = 3.0
 FILES = ("occupancy.json", "visible-occupancy-v2.json")

@@ -11,7 +11,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
-from orvela import Failure, run, wait_until  # noqa: E402
+from desktops import run  # noqa: E402
+from orvela import Failure, wait_until  # noqa: E402
 from test_reused_process_id import scenario_with  # noqa: E402
 
 executable = sys.argv[1]

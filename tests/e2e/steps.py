@@ -1,0 +1,53 @@
+"""Scenario steps shared by the end-to-end tests: leaving the window to its ghost and hovering
+it back, quitting quietly."""
+
+import time
+
+from orvela import check
+from xinput import move_pointer
+
+
+def leave_to_ghost(program, away=(1850, 1050), ghost=None):
+    """Leaves the full-size window until it is a ghost of half its size (standing at the
+    geometry ghost when given); returns where the ghost settles."""
+    x, y, width, height = program.geometry()
+    move_pointer(x + width // 2, y + height // 2)
+    time.sleep(0.4)
+    move_pointer(*away)
+    # Generous: under Wine on a loaded machine a shrink can take seconds to begin.
+    program.wait_for_size(width // 2, height // 2, timeout=8)
+    if ghost is None:
+        time.sleep(0.3)  # any slide to a free place ends within 220 ms
+    else:
+        program.wait_for_geometry(ghost)
+    return program.geometry()
+
+
+def hover_back(program, ghost, full, same_place=True):
+    """Rests the pointer on the ghost until the window is back at its full-size place
+    (same_place) or at least back to its size."""
+    gx, gy, gwidth, gheight = ghost
+    move_pointer(gx + gwidth // 2, gy + gheight // 2)
+    time.sleep(0.1)
+    move_pointer(gx + gwidth // 2 + 5, gy + gheight // 2 + 5)
+    if same_place:
+        program.wait_for_geometry(full, timeout=8)
+    else:
+        program.wait_for_size(full[2], full[3], timeout=8)
+
+
+def ghost_and_back(program, away=(1850, 1050), ghost=None, same_place=True):
+    """Leaves the full-size window until it is a ghost, then brings it back where it was."""
+    full = program.geometry()
+    hover_back(program, leave_to_ghost(program, away, ghost), full, same_place)
+
+
+def quits_quietly(program):
+    """Checks that the program showed no window but its own (no dialog), quits with exit code 0
+    on SIGINT and printed nothing (capture_output)."""
+    windows = program.visible_windows()
+    check(len(windows) == 1, f"{len(windows)} windows: something besides the timer appeared")
+    check(program.stop() == 0, "non-zero exit after SIGINT")
+    if program.output is not None:
+        printed = program.printed()
+        check(printed == "", f"the program printed: {printed[:500]}")
