@@ -11,7 +11,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from orvela import Program, TemporaryHome, check, run, wait_until, wine_application_data  # noqa: E402
+from desktops import run  # noqa: E402
+from orvela import Program, TemporaryHome, check, wait_until, wine_application_data  # noqa: E402
 
 PRODUCT = "ORVELA Timer"
 UNINSTALL_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + PRODUCT

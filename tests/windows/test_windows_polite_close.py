@@ -13,7 +13,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from orvela import Program, TemporaryHome, check, move_pointer, occupancy, run, wait_until  # noqa: E402
+from desktops import run  # noqa: E402
+from orvela import Program, TemporaryHome, check, occupancy, wait_until  # noqa: E402
+from xinput import move_pointer  # noqa: E402
 
 FULL = (100, 100, 500, 520)
 
