@@ -60,7 +60,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "AGPL-3.0-or-later"
 ; to ten seconds until the installed program can be replaced or removed. Windows keeps a running
 ; program's file locked.
 !macro CloseRunningTimers
-    nsExec::Exec 'taskkill /IM "${EXE}"'
+    ; By its full path: never a taskkill.exe that lies beside the installer (a downloads folder).
+    nsExec::Exec '"$SYSDIR\taskkill.exe" /IM "${EXE}"'
     Pop $0
     ${If} ${FileExists} "$INSTDIR\${EXE}"
         StrCpy $1 0
