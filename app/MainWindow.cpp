@@ -300,8 +300,10 @@ void MainWindow::checkPointerEntry (const juce::MouseEvent& e)
     engine->pointerMoved();
 
     // Where the X server has the pointer: the event's own position counts from where JUCE
-    // believes the window stands, which a window manager that refused a move makes wrong.
-    stalePointer.pointerSeenAt (pointerScreenPosition());
+    // believes the window stands, which a window manager that refused a move makes wrong. Asked
+    // only while a stale position is held, not on every move over the window.
+    if (stalePointer.isHeld())
+        stalePointer.pointerSeenAt (pointerScreenPosition());
 
     const auto screenPosition = e.getScreenPosition();
     const auto inContent = screenPosition - content->getScreenPosition();

@@ -27,6 +27,9 @@ public:
     /** The pointer crossed into the window. */
     void pointerCrossedIn() { stale.reset(); }
 
+    /** True while a position is held as stale. */
+    bool isHeld() const { return stale.has_value(); }
+
     /** True when the reported position is only the one the pointer left from. */
     bool hides (juce::Point<int> reported) const { return stale == reported; }
 

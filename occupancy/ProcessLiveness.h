@@ -33,11 +33,6 @@ constexpr double bootTimeToleranceSeconds = 2.0;
 /** The id of this process. */
 juce::int64 currentProcessId();
 
-/** True when pid fits the platform's process id type, is above 0, and names a running process;
-    a process we may not look at counts as running (it belongs to another user). On Linux the
-    signal-0 test asks, on Windows OpenProcess and GetExitCodeProcess. */
-bool processExists (juce::int64 pid);
-
 /** Whether pid names a running process and when it started. An implausible id gives a status
     that does not exist. On Linux /proc/<pid>/stat tells the start, on Windows GetProcessTimes. */
 ProcessStatus inspectProcess (juce::int64 pid);

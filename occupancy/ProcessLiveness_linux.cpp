@@ -42,6 +42,13 @@ namespace
 
         return (double) ticks;
     }
+
+    /** A running process has the id; one we may not look at counts (it belongs to someone else). */
+    bool processExists (juce::int64 pid)
+    {
+        // Signal 0 only asks; EPERM means the process exists but belongs to someone else.
+        return ::kill ((pid_t) pid, 0) == 0 || errno == EPERM;
+    }
 } // namespace
 
 juce::int64 currentProcessId() { return (juce::int64)::getpid(); }
@@ -51,19 +58,10 @@ bool isPlausibleProcessId (juce::int64 pid)
     return pid > 0 && pid <= (juce::int64) std::numeric_limits<pid_t>::max();
 }
 
-bool processExists (juce::int64 pid)
-{
-    if (! isPlausibleProcessId (pid))
-        return false;
-
-    // Signal 0 only asks; EPERM means the process exists but belongs to someone else.
-    return ::kill ((pid_t) pid, 0) == 0 || errno == EPERM;
-}
-
 ProcessStatus inspectProcess (juce::int64 pid)
 {
     ProcessStatus status;
-    status.exists = processExists (pid);
+    status.exists = isPlausibleProcessId (pid) && processExists (pid);
 
     if (! status.exists)
         return status;

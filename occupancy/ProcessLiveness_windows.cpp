@@ -33,8 +33,6 @@ bool isPlausibleProcessId (juce::int64 pid)
     return pid > 0 && pid <= (juce::int64) std::numeric_limits<DWORD>::max();
 }
 
-bool processExists (juce::int64 pid) { return inspectProcess (pid).exists; }
-
 ProcessStatus inspectProcess (juce::int64 pid)
 {
     if (! isPlausibleProcessId (pid))
