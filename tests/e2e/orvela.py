@@ -207,8 +207,9 @@ class Program:
     def move_to(self, x, y):
         """Moves the window from outside, as a window manager would, and gives the program
         time to handle the move."""
-        xdotool("windowmove", "--sync", self.window, str(x), str(y))
-        self.wait_for_geometry((x, y) + self.geometry()[2:])
+        # No --sync: under Wine with openbox it sometimes never returned; the geometry is waited for.
+        xdotool("windowmove", self.window, str(x), str(y))
+        self.wait_for_geometry((x, y) + self.geometry()[2:], timeout=10)
         time.sleep(0.5)
 
     def wait_for_exit(self, timeout=10):
