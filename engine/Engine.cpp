@@ -52,7 +52,7 @@ void Engine::startUp()
     state = EngineState::Visible;
     pointerHasEntered = false;
     // Commands issued before start-up are not carried out (read without the global lock).
-    lastGlobalGhostCommand = parsedGlobalGhostFile.read (globalGhostFile, GlobalGhostCommand::read);
+    lastGlobalGhostCommand = parsedGlobalGhostFile.read (globalGhostFile, GlobalGhostCommand::readIfReadable);
     lastGlobalGhostPoll = now();
     registry.claimVisible (visibleBounds, persistentState.settings.pinned);
     tickEvery (visiblePeriodMs);
@@ -152,7 +152,7 @@ bool Engine::pollGlobalGhostCommand (double time)
         return false;
 
     // The file changes only when some window issues a command; it is parsed again only then.
-    const auto issuedAt = parsedGlobalGhostFile.read (globalGhostFile, GlobalGhostCommand::read);
+    const auto issuedAt = parsedGlobalGhostFile.read (globalGhostFile, GlobalGhostCommand::readIfReadable);
 
     if (issuedAt <= lastGlobalGhostCommand + commandTimeTolerance)
         return false;

@@ -8,12 +8,19 @@
 namespace ORVELA::GlobalGhostCommand
 {
 
-double read (const juce::File& file)
+double read (const juce::File& file) { return readIfReadable (file).value_or (0.0); }
+
+std::optional<double> readIfReadable (const juce::File& file)
 {
     if (file.getFullPathName().isEmpty())
         return 0.0;
 
-    const auto root = readJsonFile (file);
+    const auto contents = readJsonFileContents (file);
+
+    if (contents.unreadable)
+        return std::nullopt;
+
+    const auto& root = contents.value;
 
     if (! root.isObject())
         return 0.0;

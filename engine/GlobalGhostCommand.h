@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace ORVELA
 {
 
@@ -14,6 +16,10 @@ namespace GlobalGhostCommand
         hold a JSON object, or holds no finite number under "issuedAt". The "command" text is not
         examined. */
     double read (const juce::File& file);
+
+    /** read's answer, or nothing when the file is present but cannot be read just now (another
+        program holds it): the command it holds is then not known, rather than none. */
+    std::optional<double> readIfReadable (const juce::File& file);
 
     /** Writes a command issued at issuedAt (creating the folder when needed) through a uniquely
         named temporary sibling and one rename, so readers never see a partial file. Returns

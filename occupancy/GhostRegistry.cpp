@@ -201,8 +201,8 @@ void GhostRegistry::replaceMineInGhostFile (juce::Rectangle<int> bounds, Occupan
     auto entries = readShared (ghostFile);
     dropStaleEntries (entries, time);
     replaceMine (entries, newEntry (bounds, kind, time));
-    writeEntries (ghostFile, entries);
-    lastGhostWrite = time;
+    if (writeEntries (ghostFile, entries))
+        lastGhostWrite = time;
 }
 
 void GhostRegistry::heartbeat (juce::Rectangle<int> bounds, OccupancyKind kind)
@@ -240,8 +240,8 @@ void GhostRegistry::heartbeat (juce::Rectangle<int> bounds, OccupancyKind kind)
     if (! foundMine)
         entries.push_back (newEntry (bounds, kind, time));
 
-    writeEntries (ghostFile, entries);
-    lastGhostWrite = time;
+    if (writeEntries (ghostFile, entries))
+        lastGhostWrite = time;
 }
 
 ResolvedPlacement GhostRegistry::reflowGhost (juce::Rectangle<int> current, juce::Rectangle<int> area)
@@ -274,8 +274,8 @@ ResolvedPlacement GhostRegistry::reflowGhost (juce::Rectangle<int> current, juce
 
     if (needsRewrite (stored, entries, time))
     {
-        writeEntries (ghostFile, entries);
-        lastGhostWrite = time;
+        if (writeEntries (ghostFile, entries))
+            lastGhostWrite = time;
     }
 
     return result;
@@ -322,10 +322,8 @@ bool GhostRegistry::mayBeginHoverAt (juce::Point<int> pointer)
 
         if (needsRewrite (stored, entries, time))
         {
-            if (foundMine)
+            if (writeEntries (ghostFile, entries) && foundMine)
                 lastGhostWrite = time;
-
-            writeEntries (ghostFile, entries);
         }
     }
 
@@ -346,8 +344,9 @@ GhostPlacement GhostRegistry::placeGhost (juce::Rectangle<int> naturalGhostBound
     const auto occupied = boundsOfOthers (entries);
     const auto result = CollisionResolver::nearestAvailable (naturalGhostBounds, occupied, area, clearance);
     replaceMine (entries, newEntry (result.bounds, OccupancyKind::ghost, time));
-    writeEntries (ghostFile, entries);
-    lastGhostWrite = time;
+    if (writeEntries (ghostFile, entries))
+        lastGhostWrite = time;
+
     return {true, result};
 }
 
@@ -405,7 +404,18 @@ std::vector<OccupancyEntry> GhostRegistry::readShared (const juce::File& file)
     if (parsed == nullptr)
         return readEntries (file);
 
-    return parsed->read (file, [this] (const juce::File& f) { return readEntries (f); });
+    // A file another program holds just now keeps the entries read before: read as none, they
+    // would be written back without the other windows' places.
+    return parsed->read (file,
+                         [] (const juce::File& f) -> std::optional<std::vector<OccupancyEntry>>
+                         {
+                             const auto contents = readJsonFileContents (f);
+
+                             if (contents.unreadable)
+                                 return std::nullopt;
+
+                             return occupancyEntriesFromVar (contents.value);
+                         });
 }
 
 bool GhostRegistry::refusalStands() const

@@ -198,8 +198,8 @@ private:
         among them. A ghost resting under the pointer then asks again at the cost of one stat. */
     bool refusalStands() const;
 
-    /** readEntries, for ghostFile and visibleFile only when the file changed; other files are
-        always read. */
+    /** readEntries, for ghostFile and visibleFile only when the file changed, and keeping what
+        was read before while the file cannot be read; other files are always read. */
     std::vector<OccupancyEntry> readShared (const juce::File& file);
 
     /** Whether writing after over the file that held before would tell other windows more than

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 
 namespace ORVELA
 {
@@ -41,6 +42,9 @@ public:
         change made meanwhile shows as a difference next time. */
     void remember (const juce::File& file);
 
+    /** Nothing is remembered: the next isUnchanged() is false. */
+    void forget() noexcept { settled = false; }
+
 private:
     WallClock wallClock;
     FileStatus status;
@@ -56,13 +60,19 @@ public:
     {
     }
 
-    /** parse (file), or what it gave last time when the file is certainly unchanged since. */
+    /** parse (file), or what it gave last time when the file is certainly unchanged since.
+        parse gives nothing when the file is present but cannot be read just now: what it gave
+        before is then kept, and the file is read again next time. */
     template <typename Parse> const Value& read (const juce::File& file, Parse&& parse)
     {
         if (! check.isUnchanged (file))
         {
             check.remember (file);
-            value = parse (file);
+
+            if (std::optional<Value> parsed = parse (file))
+                value = std::move (*parsed);
+            else
+                check.forget();
         }
 
         return value;

@@ -39,22 +39,17 @@ namespace
         it whole could exhaust the memory. */
     constexpr juce::int64 maximumFileBytes = 64 * 1024 * 1024;
 
-    /** The whole content of the opened file, or nothing when it cannot be read or passes
-        maximumFileBytes. juce::File::loadFileAsString stops at the size of whatever file the path
-        names by then, so a reader racing a rename could get a truncated text; reading the open
-        descriptor to its end always gives one complete file. */
-    std::optional<juce::String> readWholeFile (const juce::File& file)
+    /** The whole content of the opened file; nothing when it passes maximumFileBytes or a read
+        fails. juce::File::loadFileAsString stops at the size of whatever file the path names by
+        then, so a reader racing a rename could get a truncated text; reading the open stream to
+        its end always gives one complete file. */
+    std::optional<juce::String> readToEnd (juce::FileInputStream& in)
     {
-        const auto in = openRegularFileForReading (file);
-
-        if (in == nullptr)
-            return std::nullopt;
-
         juce::MemoryOutputStream content;
         char buffer[4096];
 
-        for (auto count = in->read (buffer, (int) sizeof (buffer)); count > 0;
-             count = in->read (buffer, (int) sizeof (buffer)))
+        for (auto count = in.read (buffer, (int) sizeof (buffer)); count > 0;
+             count = in.read (buffer, (int) sizeof (buffer)))
         {
             content.write (buffer, (size_t) count);
 
@@ -62,15 +57,25 @@ namespace
                 return std::nullopt;
         }
 
+        if (! in.getStatus().wasOk())
+            return std::nullopt;
+
         return content.toString();
     }
 } // namespace
 
-juce::var readJsonFile (const juce::File& file)
+JsonFileContents readJsonFileContents (const juce::File& file)
 {
-    const auto text = readWholeFile (file);
-    return text ? parseJsonText (*text) : juce::var();
+    const auto in = openRegularFileForReading (file);
+
+    if (in == nullptr)
+        return {{}, isRegularFile (file)};
+
+    const auto text = readToEnd (*in);
+    return {text ? parseJsonText (*text) : juce::var(), false};
 }
+
+juce::var readJsonFile (const juce::File& file) { return readJsonFileContents (file).value; }
 
 bool writeJsonFileAtomically (const juce::File& target, const juce::File& temporaryFile, const juce::var& value,
                               WriteDurability durability)

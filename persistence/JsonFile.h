@@ -5,8 +5,22 @@
 namespace ORVELA
 {
 
-/** The whole of a JSON file, or a void var when the file is missing, is no regular file, cannot
-    be read, passes 64 MiB or does not hold valid JSON (see parseJsonText for the limits). */
+/** What reading a state file found. */
+struct JsonFileContents
+{
+    /** The whole file's value; void when the file is missing, is no regular file, cannot be read,
+        passes 64 MiB or does not hold valid JSON (see parseJsonText for the limits). */
+    juce::var value;
+
+    /** The path names a regular file that could not be read just now (another program holds it,
+        or its permissions forbid it). Unlike a missing file, such a file still holds what it
+        held: a reader keeps what it read before, and a writer must not put defaults over it. */
+    bool unreadable = false;
+};
+
+JsonFileContents readJsonFileContents (const juce::File& file);
+
+/** readJsonFileContents' value alone, for readers that treat an unreadable file as missing. */
 juce::var readJsonFile (const juce::File& file);
 
 /** Whether a write waits for its text to reach the disk before the rename. */
@@ -20,9 +34,7 @@ enum class WriteDurability
 /** Writes value as one line of JSON into temporaryFile, then renames that over target, so a
     reader sees either the old or the new file and never a half-written or missing one.
     Returns false when anything failed; the temporary file may then remain. */
-bool writeJsonFileAtomically (const juce::File& target,
-                              const juce::File& temporaryFile,
-                              const juce::var& value,
+bool writeJsonFileAtomically (const juce::File& target, const juce::File& temporaryFile, const juce::var& value,
                               WriteDurability durability = WriteDurability::synced);
 
 /** The one-line JSON text every state file holds. */

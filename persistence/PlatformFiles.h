@@ -15,8 +15,8 @@ namespace ORVELA
 bool isRegularFile (const juce::File& file);
 
 /** The regular file opened for reading, or nullptr. On Windows a file that another process is
-    replacing at that moment cannot be opened for a few milliseconds; a present file is then tried
-    again for up to a second rather than reported as unreadable. */
+    replacing or reading at that moment cannot be opened for a moment; it is tried again for some
+    tens of milliseconds, never for a lasting error (access denied). */
 std::unique_ptr<juce::FileInputStream> openRegularFileForReading (const juce::File& file);
 
 /** Writes text into a fresh or truncated file without waiting for the disk. */
@@ -31,7 +31,8 @@ bool exchangeIntoPlace (const juce::File& target, const juce::File& replacement)
 
 /** Moves replacement over target in one step: a reader sees the old or the new file, never a
     missing one. juce::File::moveFileTo would delete the target first. On Windows a reader holding
-    the target open makes the move fail for a moment; it is tried again for up to a second. */
+    the target open makes the move fail for a moment; it is tried again for some tens of
+    milliseconds, never for a lasting error (a target marked read-only). */
 bool replaceFile (const juce::File& target, const juce::File& replacement);
 
 /** An empty folder standing where a file belongs gives way to it, as it would to

@@ -8,28 +8,54 @@ namespace
 {
     const wchar_t* pathOf (const juce::File& file) { return file.getFullPathName().toWideCharPointer(); }
 
-    /** True for the errors a file shows while another process has it open or is replacing it. */
-    bool isMomentaryConflict (DWORD error)
+    /** True for the errors a file shows while another process has it open or is replacing it.
+        An access denied is lasting (a file marked read-only, or one its permissions keep from
+        us), except where a replacement meets a target that a reader holds open at that moment. */
+    bool isSharingConflict (DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+
+    bool isReadOnly (const juce::File& file)
     {
-        return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
+        const auto attributes = ::GetFileAttributesW (pathOf (file));
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     }
 
-    /** Runs attempt until it succeeds, fails for a lasting reason, or a second has passed: a
-        reader holds a state file open for well under a millisecond. */
-    template <typename Attempt> bool retryingConflicts (Attempt&& attempt)
+    /** A reader holds a state file open for well under a millisecond, and a replacement takes
+        about as long; a file held for longer (a sync or virus-scanning tool, another program)
+        fails the attempt rather than hold up the message thread and every process waiting on
+        the lock held meanwhile. */
+    constexpr juce::uint32 conflictPatienceMs = 40;
+
+    /** Runs attempt until it succeeds, fails for a reason isMomentary does not accept, or the
+        patience has run out. */
+    template <typename Attempt, typename IsMomentary>
+    bool retryingConflicts (Attempt&& attempt, IsMomentary&& isMomentary)
     {
-        const auto giveUpAt = juce::Time::getMillisecondCounter() + 1000;
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + conflictPatienceMs;
 
         for (;;)
         {
             if (attempt())
                 return true;
 
-            if (! isMomentaryConflict (::GetLastError()) || juce::Time::getMillisecondCounter() >= giveUpAt)
+            if (! isMomentary (::GetLastError()) || juce::Time::getMillisecondCounter() >= giveUpAt)
                 return false;
 
             ::Sleep (1);
         }
+    }
+
+    /** Why the file cannot be opened for reading just now, as JUCE's reader would open it. */
+    DWORD readingError (const juce::File& file)
+    {
+        const auto handle =
+            ::CreateFileW (pathOf (file), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+
+        if (handle == INVALID_HANDLE_VALUE)
+            return ::GetLastError();
+
+        ::CloseHandle (handle);
+        return ERROR_SHARING_VIOLATION; // it opened now: whatever held it has just let go
     }
 
     /** FILETIME counts 100 ns steps since 1601. */
@@ -67,9 +93,10 @@ std::unique_ptr<juce::FileInputStream> openRegularFileForReading (const juce::Fi
                 return true;
 
             in.reset();
-            ::SetLastError (ERROR_SHARING_VIOLATION); // present, yet not to be opened just now
+            ::SetLastError (readingError (file));
             return false;
-        });
+        },
+        isSharingConflict);
 
     return in;
 }
@@ -92,8 +119,14 @@ bool exchangeIntoPlace (const juce::File&, const juce::File&) { return false; }
 
 bool replaceFile (const juce::File& target, const juce::File& replacement)
 {
+    // Replacing a file that a reader holds open is refused with access denied; a target marked
+    // read-only is refused the same way, for good.
+    const auto isMomentary = [&] (DWORD error)
+    { return isSharingConflict (error) || (error == ERROR_ACCESS_DENIED && ! isReadOnly (target)); };
+
     return retryingConflicts (
-        [&] { return ::MoveFileExW (pathOf (replacement), pathOf (target), MOVEFILE_REPLACE_EXISTING) != 0; });
+        [&] { return ::MoveFileExW (pathOf (replacement), pathOf (target), MOVEFILE_REPLACE_EXISTING) != 0; },
+        isMomentary);
 }
 
 void removeEmptyFolderAt (const juce::File& target)

@@ -100,7 +100,9 @@ SettingsStore::SettingsStore (juce::File settingsFile)
 PersistentState SettingsStore::load() const
 {
     PersistentState state;
-    const auto root = readJsonFile (file);
+    const auto contents = readJsonFileContents (file);
+    const auto& root = contents.value;
+    fileUnreadAtLoad = contents.unreadable;
 
     if (root.isObject())
     {
@@ -115,6 +117,9 @@ PersistentState SettingsStore::load() const
 
 void SettingsStore::save (const PersistentState& state) const
 {
+    if (fileUnreadAtLoad)
+        return;
+
     auto copy = state;
     copy.settings = normaliseSettings (copy.settings);
 

@@ -15,12 +15,15 @@ class SettingsStore final
 public:
     explicit SettingsStore (juce::File settingsFile);
 
-    /** The file's state, normalised; defaults for anything missing, unreadable or malformed. */
+    /** The file's state, normalised; defaults for anything missing, unreadable or malformed.
+        A file that is present but cannot be read (another program holds it, or its permissions
+        forbid reading) still holds the user's settings: this store then never saves over it. */
     PersistentState load() const;
 
     /** Writes the whole state (normalised) through a uniquely named ".tmp-<uuid>" sibling and
         one rename, so processes saving at once never mix their texts. Failures are silent and
-        remove the sibling: the next save tries again. */
+        remove the sibling: the next save tries again. Does nothing after a load() that could not
+        read the file. */
     void save (const PersistentState& state) const;
 
     const juce::File& getFile() const noexcept { return file; }
@@ -36,6 +39,7 @@ public:
 
 private:
     juce::File file;
+    mutable bool fileUnreadAtLoad = false;
 };
 
 } // namespace ORVELA

@@ -40,7 +40,8 @@ namespace
 bool TimerPreferences::operator== (const TimerPreferences& other) const
 {
     return file == other.file && configuredSeconds == other.configuredSeconds &&
-           notificationSound == other.notificationSound && volume == other.volume && muted == other.muted;
+           notificationSound == other.notificationSound && volume == other.volume && muted == other.muted &&
+           fileUnreadable == other.fileUnreadable;
 }
 
 TimerPreferences readTimerPreferences (const juce::File& file)
@@ -51,8 +52,9 @@ TimerPreferences readTimerPreferences (const juce::File& file)
     if (file.getFullPathName().isEmpty())
         return preferences;
 
-    const auto root = readJsonFile (file);
-    const auto* object = root.getDynamicObject();
+    const auto contents = readJsonFileContents (file);
+    const auto* object = contents.value.getDynamicObject();
+    preferences.fileUnreadable = contents.unreadable;
 
     if (object == nullptr)
         return preferences;
@@ -77,7 +79,8 @@ bool writeTimerPreferences (const TimerPreferences& preferences)
 {
     const auto& file = preferences.file;
 
-    if (file.getFullPathName().isEmpty() || ! makeFolderWithParents (file.getParentDirectory()))
+    if (preferences.fileUnreadable || file.getFullPathName().isEmpty() ||
+        ! makeFolderWithParents (file.getParentDirectory()))
         return false;
 
     // A name of its own per save: two processes saving at once never share a temporary file.

@@ -21,19 +21,25 @@ struct TimerPreferences
     double volume = 75.0;
     bool muted = false;
 
+    /** The file was there but could not be read (another program held it, or its permissions
+        forbid reading): these are defaults, not the user's choices, and are never written over it. */
+    bool fileUnreadable = false;
+
     bool operator== (const TimerPreferences& other) const;
     bool operator!= (const TimerPreferences& other) const { return ! (*this == other); }
 };
 
 /** The preferences stored in file, each value clamped into its range. A missing, unreadable
-    or malformed file gives the defaults; a missing key keeps its default, a present key of any
-    JSON type (null included) is converted as juce::var converts it. Never writes anything. */
+    or malformed file gives the defaults (marked fileUnreadable for a present, unreadable file); a missing key keeps its
+   default, a present key of any JSON type (null included) is converted as juce::var converts it. Never writes anything.
+ */
 TimerPreferences readTimerPreferences (const juce::File& file);
 
 /** Writes the record (values clamped) into its file as one line of JSON: first a temporary
     sibling with a unique name, then one rename over the file, so the old file stays whole
     until the new one replaces it. Creates the parent folder. Returns false when nothing was
-    replaced; failures are otherwise silent and leave no temporary file behind. */
+    replaced (and writes nothing for a record marked fileUnreadable); failures are otherwise
+    silent and leave no temporary file behind. */
 bool writeTimerPreferences (const TimerPreferences& preferences);
 
 } // namespace ORVELA

@@ -52,6 +52,14 @@ set_tests_properties(windows.e2e.test_windows_polite_close PROPERTIES
 
 # The installer: a silent install, the installed program's start and a silent uninstall. Skipped
 # where makensis is missing (no installer built).
+add_executable(orvela-hold-file "${CMAKE_CURRENT_LIST_DIR}/HoldFile.cpp")
+add_test(NAME windows.e2e.test_windows_locked_files
+    COMMAND python3 "${CMAKE_CURRENT_LIST_DIR}/test_windows_locked_files.py"
+        "$<TARGET_FILE:orvela-timer>" "$<TARGET_FILE:orvela-hold-file>")
+set_tests_properties(windows.e2e.test_windows_locked_files PROPERTIES
+    LABELS "windows;e2e" TIMEOUT 240 FIXTURES_REQUIRED wine-e2e-prefix RESOURCE_LOCK wine-e2e-prefix
+    ENVIRONMENT "ORVELA_E2E_WINE_PREFIX=${ORVELA_WINE_E2E_PREFIX};ORVELA_E2E_DESKTOP=openbox")
+
 set(windows_setup "${CMAKE_BINARY_DIR}/orvela-timer-${PROJECT_VERSION}-windows-x64-setup.exe")
 add_test(NAME windows.e2e.test_windows_installer
     COMMAND python3 "${CMAKE_CURRENT_LIST_DIR}/test_windows_installer.py" "${windows_setup}")
