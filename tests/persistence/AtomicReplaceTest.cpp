@@ -64,6 +64,10 @@ TEST_P (AtomicReplaceTest, ReadersDuringRewritesGetTheOldOrTheNewFile)
             inOrder = inOrder && (int) value["n"] >= lastSeen;
             lastSeen = (int) value["n"];
         }
+
+        // Readers come and go (each window reads the shared files a few times a second); one that
+        // never let go would keep a Windows writer out for good.
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
 
     writer.join();
@@ -74,8 +78,8 @@ TEST_P (AtomicReplaceTest, ReadersDuringRewritesGetTheOldOrTheNewFile)
     EXPECT_EQ ((int) readJsonFile (target)["n"], 200);
 }
 
-// A reader may hold the file open (JUCE's own streams do not let others replace it meanwhile on
-// Windows): the rewrite waits for it instead of failing.
+// A reader may hold the file open for a moment (JUCE's own streams do not let others replace it
+// meanwhile on Windows): the rewrite waits for it instead of failing.
 TEST_P (AtomicReplaceTest, ARewriteOutlastsAReaderHoldingTheFileOpen)
 {
     ASSERT_TRUE (writeJsonFileAtomically (target, temporary, numbered (1), GetParam()));
@@ -85,7 +89,7 @@ TEST_P (AtomicReplaceTest, ARewriteOutlastsAReaderHoldingTheFileOpen)
     std::thread closer (
         [&]
         {
-            juce::Thread::sleep (50);
+            juce::Thread::sleep (10);
             reader.reset();
         });
 

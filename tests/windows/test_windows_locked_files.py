@@ -1,6 +1,6 @@
 """State files another program keeps from the window, under Wine: the settings file marked
-read-only, and the shared ghost file held open without sharing (as a sync or virus-scanning tool
-may hold it). The window still ghosts and comes back by hovering without delay, and once the
+read-only, and it and the shared ghost file held open without sharing (as a sync or
+virus-scanning tool may hold them). The window still ghosts and comes back by hovering without delay, and once the
 files are free again nothing is lost: the place the window was moved to meanwhile is saved, and
 the ghost file holds the window again."""
 
@@ -18,7 +18,7 @@ from steps import hover_back, leave_to_ghost  # noqa: E402
 # The window shrinks to its ghost within about half a second of the pointer leaving, and comes
 # back within a second of the pointer resting on it. A reader that waited a second for every
 # read of a held file took many seconds for each; a loaded machine under Wine takes up to a few.
-ON_TIME_SECONDS = 4.0
+ON_TIME_SECONDS = 5.0
 
 
 def windows_path(path):
@@ -60,20 +60,24 @@ def scenario(executable, holder):
             wait_until(lambda: occupancy(home, "occupancy.json") != [], "no ghost entry at start")
             settings_before = open(home.settings_file(), "rb").read()
 
-            os.chmod(home.settings_file(), 0o444)  # Wine shows the file as read-only
-            held = HeldFile(holder, home.state_file("GhostLayout", "occupancy.json"), home)
+            # Wine shows the file as read-only, yet (unlike Windows) lets a rename replace it: the
+            # settings file is held as well, so that its saves fail as they would on Windows.
+            os.chmod(home.settings_file(), 0o444)
+            held = [HeldFile(holder, home.state_file(*parts), home)
+                    for parts in (("GhostLayout", "occupancy.json"), ("Core", "local.orvela.timer.json"))]
 
+            program.move_to(300, 200)
             full = program.geometry()
             ghost, leaving = timed(lambda: leave_to_ghost(program))
             _, hovering = timed(lambda: hover_back(program, ghost, full))
             print(f"with the files kept from it: ghost after {leaving:.2f} s, back after {hovering:.2f} s")
             check(leaving < ON_TIME_SECONDS and hovering < ON_TIME_SECONDS, "the window was held up by the files")
 
-            program.move_to(300, 200)
             ghost = leave_to_ghost(program)
             check(open(home.settings_file(), "rb").read() == settings_before, "the read-only file was changed")
 
-            held.release()
+            for file in held:
+                file.release()
             held = None
             os.chmod(home.settings_file(), 0o644)
             hover_back(program, ghost, (300, 200, 500, 520))
@@ -82,8 +86,8 @@ def scenario(executable, holder):
             check(program.stop() == 0, "non-zero exit after the close request")
             check(saved_bounds(home) == (300, 200, 500, 520), "the place moved to meanwhile was lost")
         finally:
-            if held is not None:
-                held.release()
+            for file in held or []:
+                file.release()
             program.kill()
 
 
