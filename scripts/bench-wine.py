@@ -59,7 +59,7 @@ def global_ghost(executable):
                     if index not in ghosted and program.geometry()[2:] == (250, 260):
                         ghosted[index] = time.monotonic() - pressed
                 time.sleep(0.02)
-            times = sorted(ghosted.values())
+            times = sorted(ghosted.values()) or [float("nan")]
             print(f"Global Ghost, {WINDOWS} windows: ghosts after " + ", ".join(f"{t:.2f}" for t in times) +
                   f" s; {len(times)} of {WINDOWS} ghosted; first to last {times[-1] - times[0]:.2f} s")
         finally:
