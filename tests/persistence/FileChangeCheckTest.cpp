@@ -1,11 +1,8 @@
 #include "persistence/FileChangeCheck.h"
+#include "support/FileTimes.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <time.h>
 
 namespace ORVELA
 {
@@ -82,11 +79,7 @@ TEST_F (FileChangeCheckTest, WholeSecondFileTimesMustBeSeveralSecondsOldToBeTrus
     // On a file system that keeps whole seconds, a change half a second after the remembered one
     // can leave the time as it was.
     const auto setModified = [this] (juce::int64 nanoseconds)
-    {
-        const struct timespec times[2] = {
-            {0, UTIME_OMIT}, {(time_t) (nanoseconds / 1'000'000'000), (long) (nanoseconds % 1'000'000'000)}};
-        ASSERT_EQ (::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, 0), 0);
-    };
+    { ASSERT_TRUE (test::setModificationTime (file, nanoseconds)); };
 
     ASSERT_TRUE (file.replaceWithText ("[1]"));
     const auto wholeSecond = wallClockNanoseconds() / 1'000'000'000 * 1'000'000'000;

@@ -1,10 +1,9 @@
 #include "RegistryTestFixture.h"
 
 #include "foundation/StatePaths.h"
+#include "persistence/PlatformFiles.h"
 
 #include <future>
-#include <sys/stat.h>
-#include <time.h>
 
 namespace ORVELA
 {
@@ -12,14 +11,9 @@ namespace
 {
     using Rect = juce::Rectangle<int>;
 
-    /** The inode of a file: every write puts a new file in place, so a new inode means a write. */
-    juce::uint64 inodeOf (const juce::File& file)
-    {
-        struct stat info
-        {
-        };
-        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (juce::uint64) info.st_ino : 0;
-    }
+    /** Which file stands at the path (its inode, or its file index on Windows): every write puts a
+        new file in place, so a new one means a write. */
+    juce::uint64 fileIdOf (const juce::File& file) { return fileStatusOf (file).fileId; }
 
     /** Registries that look at the files as if an hour had passed since each change, so that they
         keep what they parsed whenever a file's status is unchanged. */
@@ -32,14 +26,7 @@ namespace
             environment.clock = &clock;
             environment.processId = pid;
             environment.claimWriterRuns = [this] (juce::int64 p, double) { return deadProcesses.count (p) == 0; };
-            environment.fileClock = []
-            {
-                struct timespec t
-                {
-                };
-                ::clock_gettime (CLOCK_REALTIME, &t);
-                return (juce::int64) (t.tv_sec + 3600) * 1'000'000'000 + t.tv_nsec;
-            };
+            environment.fileClock = [] { return wallClockNanoseconds() + 3'600'000'000'000; };
             return std::make_unique<GhostRegistry> (owner, ghostFile, visibleFile, environment);
         }
 
@@ -51,7 +38,7 @@ TEST_F (RegistryRewriteTest, TheOverlapCheckRewritesTheGhostFileOnlyWhenTheOwnEn
 {
     const auto placedAt = now();
     ASSERT_TRUE (a->placeGhost (ghost, screen).lockEntered);
-    const auto placedFile = inodeOf (ghostFile);
+    const auto placedFile = fileIdOf (ghostFile);
 
     // Within the heartbeat period only the own updatedAt would change: the file stays.
     for (auto step = 0; step < 3; ++step)
@@ -60,7 +47,7 @@ TEST_F (RegistryRewriteTest, TheOverlapCheckRewritesTheGhostFileOnlyWhenTheOwnEn
         EXPECT_EQ (a->reflowGhost (ghost, screen), (ResolvedPlacement{ghost, false, false}));
     }
 
-    EXPECT_EQ (inodeOf (ghostFile), placedFile);
+    EXPECT_EQ (fileIdOf (ghostFile), placedFile);
     EXPECT_EQ (find (ghostEntries(), "app-a").updatedAt, placedAt);
     EXPECT_EQ (a->getLastGhostWrite(), placedAt);
 
@@ -89,8 +76,8 @@ TEST_F (RegistryRewriteTest, ARefusedHoverWritesNothing)
 {
     b->claimVisible ({900, 100, 500, 520}, false);
     ASSERT_TRUE (a->placeGhost ({10, 10, 100, 80}, screen).lockEntered);
-    const auto claims = inodeOf (visibleFile);
-    const auto ghosts = inodeOf (ghostFile);
+    const auto claims = fileIdOf (visibleFile);
+    const auto ghosts = fileIdOf (ghostFile);
 
     for (auto tick = 0; tick < 10; ++tick)
     {
@@ -98,8 +85,8 @@ TEST_F (RegistryRewriteTest, ARefusedHoverWritesNothing)
         EXPECT_FALSE (a->mayBeginHoverAt ({20, 20}));
     }
 
-    EXPECT_EQ (inodeOf (visibleFile), claims);
-    EXPECT_EQ (inodeOf (ghostFile), ghosts);
+    EXPECT_EQ (fileIdOf (visibleFile), claims);
+    EXPECT_EQ (fileIdOf (ghostFile), ghosts);
 }
 
 TEST_F (RegistryRewriteTest, ARefusalThatStillStandsIsAnsweredWithoutTheLock)
