@@ -30,6 +30,17 @@ foreach(script IN LISTS windows_e2e_scripts)
         ENVIRONMENT "ORVELA_E2E_WINE_PREFIX=${ORVELA_WINE_E2E_PREFIX};ORVELA_E2E_DESKTOP=openbox")
 endforeach()
 
+# Display scales 150 % and 200 % (the prefix's LogPixels), in a prefix of the scenario's own: the
+# other scenarios keep 100 %, also when this one is stopped halfway.
+add_test(NAME windows.e2e_hidpi_prefix
+    COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/wine-new-prefix.sh" "${ORVELA_WINE_HIDPI_PREFIX}")
+set_tests_properties(windows.e2e_hidpi_prefix PROPERTIES LABELS "windows" FIXTURES_SETUP wine-hidpi-prefix TIMEOUT 300)
+add_test(NAME windows.e2e.test_windows_hidpi
+    COMMAND python3 "${CMAKE_CURRENT_LIST_DIR}/test_windows_hidpi.py" "$<TARGET_FILE:orvela-timer>")
+set_tests_properties(windows.e2e.test_windows_hidpi PROPERTIES
+    LABELS "windows;e2e" TIMEOUT 240 FIXTURES_REQUIRED wine-hidpi-prefix
+    ENVIRONMENT "ORVELA_E2E_WINE_PREFIX=${ORVELA_WINE_HIDPI_PREFIX};ORVELA_E2E_DESKTOP=openbox")
+
 # A dead claim whose process id names a process started after it: the occupancy test helper is
 # that process.
 add_test(NAME windows.e2e.test_windows_reused_process_id
