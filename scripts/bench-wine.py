@@ -39,6 +39,15 @@ def voluntary_switches(pid):
     return total
 
 
+def wait_for_file(path, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if os.path.exists(path):
+            return True
+        time.sleep(0.02)
+    return False
+
+
 def global_ghost(executable):
     with TemporaryHome() as home:
         programs = []
@@ -51,8 +60,15 @@ def global_ghost(executable):
             move_pointer(1850, 1050)
             time.sleep(1.0)
             wait_for_focus(*[p.window for p in programs])
-            pressed = time.monotonic()
-            press_keys("ctrl+shift+g")
+            command = home.state_file("Core", "global-ghost.json")
+            for attempt in range(2):
+                # Under Wine a key pressed as the window manager hands the focus over can reach no
+                # window: no window wrote a command. Then once more.
+                pressed = time.monotonic()
+                press_keys("ctrl+shift+g")
+                if wait_for_file(command, 3):
+                    break
+                print("no window took the key; pressing it again")
             ghosted = {}
             while len(ghosted) < WINDOWS and time.monotonic() - pressed < 30:
                 for index, program in enumerate(programs):
