@@ -4,7 +4,7 @@ it back, quitting quietly."""
 import time
 
 from orvela import check
-from xinput import move_pointer
+from xinput import drag, move_pointer
 
 
 def leave_to_ghost(program, away=(1850, 1050), ghost=None):
@@ -51,3 +51,13 @@ def quits_quietly(program):
     if program.output is not None:
         printed = program.printed()
         check(printed == "", f"the program printed: {printed[:500]}")
+
+
+def drag_by_header(program, x, y):
+    """Drags the full-size window by its header until it stands at (x, y), as a user moves the
+    borderless window. (Under Wine a move from outside, by the window manager, was now and then
+    lost: the program went on believing the old place.)"""
+    left, top, width, height = program.geometry()
+    press = (left + 10, top + 20)
+    drag(press, (press[0] + x - left, press[1] + y - top))
+    program.wait_for_geometry((x, y, width, height), timeout=10)

@@ -10,6 +10,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from desktops import run  # noqa: E402
 from orvela import Program, TemporaryHome, bounds_of, check, occupancy, wait_until  # noqa: E402
+from steps import drag_by_header  # noqa: E402
 
 
 def saved_bounds(home):
@@ -25,7 +26,7 @@ def scenario(executable):
             check(home.state_root.endswith(os.path.join("AppData", "Roaming", "ORVELA")), home.state_root)
             check(saved_bounds(home) == (100, 100, 500, 520), "the first start saved no place")
             check(os.path.isdir(home.state_file("Locks")), "the locks are not in the state folder")
-            program.move_to(300, 200)
+            drag_by_header(program, 300, 200)
             wait_until(lambda: saved_bounds(home) == (300, 200, 500, 520), "the move was not saved")
             check(program.stop() == 0, "non-zero exit after the close request")
         finally:
@@ -36,7 +37,7 @@ def scenario(executable):
         try:
             program.wait_for_window()
             program.wait_for_geometry((300, 200, 500, 520))
-            program.move_to(420, 260)
+            drag_by_header(program, 420, 260)
             wait_until(lambda: saved_bounds(home) == (420, 260, 500, 520), "the second move was not saved")
             subprocess.run(["wine", "wineboot", "--end-session"], env=home.environment(),
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)

@@ -146,7 +146,17 @@ def one_scale(executable, dots_per_inch, scale, reference_edge_width):
         move_pointer(*AWAY)
         program = Program(executable, home)
         try:
-            program.wait_for_window()
+            try:
+                program.wait_for_window()
+            except Failure:
+                if program.process.poll() is None:
+                    raise
+                # Once, in a loaded run beside other scenarios, Wine ended the first program
+                # started after the scale change before it showed anything; start it once more.
+                print(f"the program exited at once (code {program.process.returncode}); starting it again",
+                      file=sys.stderr)
+                program = Program(executable, home)
+                program.wait_for_window()
             program.wait_for_geometry(scaled(SAVED_AT_SCALE_ONE, scale), timeout=PATIENCE)
             x, y, width, height = program.geometry()
             check(x >= 0 and y >= 0 and x + width <= SCREEN[0] and y + height <= SCREEN[1],

@@ -37,11 +37,13 @@ def scenario(executable):
                        "each window should claim its place in both files")
             killed.process.send_signal(signal.SIGKILL)
             killed.process.wait()
-            killed_at = time.time()
 
+            # When the killed window last wrote its entries: they may go once they are 3 s older.
+            last_written = {name: max(e["updatedAt"] for e in occupancy(home, name) if e["pid"] not in own[name])
+                            for name in FILES}
             for name in FILES:
                 wait_until(lambda: pids(home, name) == own[name], f"{name}: the killed window's entry stays", timeout=10)
-            check(time.time() > killed_at + STALE_AFTER - 0.5, "an entry went before it was 3 s old")
+                check(time.time() > last_written[name] + STALE_AFTER - 0.1, f"{name}: an entry went before it was 3 s old")
             check(living.stop() == 0, "the living window: non-zero exit")
         finally:
             living.kill()

@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from desktops import run  # noqa: E402
 from orvela import Program, TemporaryHome, bounds_of, check, occupancy, wait_until  # noqa: E402
-from steps import hover_back, leave_to_ghost  # noqa: E402
+from steps import drag_by_header, hover_back, leave_to_ghost  # noqa: E402
 
 # The window shrinks to its ghost within about half a second of the pointer leaving, and comes
 # back within a second of the pointer resting on it. A reader that waited a second for every
@@ -66,7 +66,7 @@ def scenario(executable, holder):
             held = [HeldFile(holder, home.state_file(*parts), home)
                     for parts in (("GhostLayout", "occupancy.json"), ("Core", "local.orvela.timer.json"))]
 
-            program.move_to(300, 200)
+            drag_by_header(program, 300, 200)
             full = program.geometry()
             ghost, leaving = timed(lambda: leave_to_ghost(program))
             _, hovering = timed(lambda: hover_back(program, ghost, full))
