@@ -9,7 +9,6 @@
 
 Runs in the Wine prefix named by ORVELA_E2E_WINE_PREFIX (default build-windows/wine-prefix-e2e)."""
 
-import glob
 import os
 import sys
 import time
@@ -20,23 +19,13 @@ os.environ.setdefault("ORVELA_E2E_DESKTOP", "openbox")
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
 from desktops import run, wait_for_focus  # noqa: E402
+from family import voluntary_switches  # noqa: E402
 from orvela import Program, TemporaryHome, occupancy, wait_until  # noqa: E402
 from steps import leave_to_ghost  # noqa: E402
 from xinput import move_pointer, press_keys  # noqa: E402
 
 WINDOWS = 6
 SECONDS = float(os.environ.get("ORVELA_BENCH_SECONDS", "10"))
-
-
-def voluntary_switches(pid):
-    total = 0
-    for status in glob.glob(f"/proc/{pid}/task/*/status"):
-        try:
-            with open(status) as f:
-                total += sum(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches"))
-        except OSError:
-            pass  # a thread that ended meanwhile
-    return total
 
 
 def wait_for_file(path, seconds):

@@ -8,13 +8,23 @@ add_test(NAME windows.wine_prefix
 set_tests_properties(windows.wine_prefix PROPERTIES LABELS "windows" FIXTURES_SETUP wine-prefix TIMEOUT 300)
 
 # End-to-end scenarios of orvela-timer.exe under Wine on a private Xvfb with openbox (Wine gives
-# the keyboard focus to its windows through a window manager): the shared scenarios of the Linux
-# program (run through Wine by ORVELA_E2E_WINE_PREFIX), the Windows first start, a killed
-# process and a polite close from outside. They take
+# the keyboard focus to its windows through a window manager): shared scenarios of the Linux
+# program (run through Wine by ORVELA_E2E_WINE_PREFIX) and the Windows build's own. They take
 # turns: the program keeps its files in the e2e prefix's own AppData folder.
 add_test(NAME windows.e2e_prefix
     COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/wine-new-prefix.sh" "${ORVELA_WINE_E2E_PREFIX}")
 set_tests_properties(windows.e2e_prefix PROPERTIES LABELS "windows" FIXTURES_SETUP wine-e2e-prefix TIMEOUT 300)
+
+# One scenario in the e2e prefix, run as python3 <script> <arguments...>; exit code 77 skips it.
+function(add_wine_scenario script)
+    get_filename_component(name "${script}" NAME_WE)
+    add_test(NAME windows.e2e.${name} COMMAND python3 "${script}" ${ARGN})
+    set_tests_properties(windows.e2e.${name} PROPERTIES
+        LABELS "windows;e2e" TIMEOUT 300 FIXTURES_REQUIRED wine-e2e-prefix RESOURCE_LOCK wine-e2e-prefix
+        SKIP_RETURN_CODE 77
+        ENVIRONMENT "ORVELA_E2E_WINE_PREFIX=${ORVELA_WINE_E2E_PREFIX};ORVELA_E2E_DESKTOP=openbox")
+endfunction()
+
 set(windows_e2e_scripts
     "${CMAKE_CURRENT_LIST_DIR}/test_windows_first_start.py"
     "${CMAKE_CURRENT_LIST_DIR}/test_windows_killed_process.py"
@@ -23,11 +33,7 @@ set(windows_e2e_scripts
     "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_global_ghost.py"
     "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_quit_confirmation.py")
 foreach(script IN LISTS windows_e2e_scripts)
-    get_filename_component(name "${script}" NAME_WE)
-    add_test(NAME windows.e2e.${name} COMMAND python3 "${script}" "$<TARGET_FILE:orvela-timer>")
-    set_tests_properties(windows.e2e.${name} PROPERTIES
-        LABELS "windows;e2e" TIMEOUT 240 FIXTURES_REQUIRED wine-e2e-prefix RESOURCE_LOCK wine-e2e-prefix
-        ENVIRONMENT "ORVELA_E2E_WINE_PREFIX=${ORVELA_WINE_E2E_PREFIX};ORVELA_E2E_DESKTOP=openbox")
+    add_wine_scenario("${script}" "$<TARGET_FILE:orvela-timer>")
 endforeach()
 
 # Display scales 150 % and 200 % (the prefix's LogPixels), in a prefix of the scenario's own: the
@@ -43,38 +49,22 @@ set_tests_properties(windows.e2e.test_windows_hidpi PROPERTIES
 
 # A dead claim whose process id names a process started after it: the occupancy test helper is
 # that process.
-add_test(NAME windows.e2e.test_windows_reused_process_id
-    COMMAND python3 "${CMAKE_CURRENT_LIST_DIR}/test_windows_reused_process_id.py"
-        "$<TARGET_FILE:orvela-timer>" "$<TARGET_FILE:orvela-occupancy-helper>")
-set_tests_properties(windows.e2e.test_windows_reused_process_id PROPERTIES
-    LABELS "windows;e2e" TIMEOUT 240 FIXTURES_REQUIRED wine-e2e-prefix RESOURCE_LOCK wine-e2e-prefix
-    SKIP_RETURN_CODE 77
-    ENVIRONMENT "ORVELA_E2E_WINE_PREFIX=${ORVELA_WINE_E2E_PREFIX};ORVELA_E2E_DESKTOP=openbox")
+add_wine_scenario("${CMAKE_CURRENT_LIST_DIR}/test_windows_reused_process_id.py"
+    "$<TARGET_FILE:orvela-timer>" "$<TARGET_FILE:orvela-occupancy-helper>")
 
 # A polite close from outside, timed to the start of a shrink: a small program posts WM_CLOSE to
 # every top-level window of the ORVELA process, as taskkill without /F does.
 add_executable(orvela-close-politely "${CMAKE_CURRENT_LIST_DIR}/ClosePolitely.cpp")
-add_test(NAME windows.e2e.test_windows_polite_close
-    COMMAND python3 "${CMAKE_CURRENT_LIST_DIR}/test_windows_polite_close.py"
-        "$<TARGET_FILE:orvela-timer>" "$<TARGET_FILE:orvela-close-politely>")
-set_tests_properties(windows.e2e.test_windows_polite_close PROPERTIES
-    LABELS "windows;e2e" TIMEOUT 240 FIXTURES_REQUIRED wine-e2e-prefix RESOURCE_LOCK wine-e2e-prefix
-    ENVIRONMENT "ORVELA_E2E_WINE_PREFIX=${ORVELA_WINE_E2E_PREFIX};ORVELA_E2E_DESKTOP=openbox")
+add_wine_scenario("${CMAKE_CURRENT_LIST_DIR}/test_windows_polite_close.py"
+    "$<TARGET_FILE:orvela-timer>" "$<TARGET_FILE:orvela-close-politely>")
+
+# State files held by another program (a small one that holds a file open without sharing) or
+# marked read-only.
+add_executable(orvela-hold-file "${CMAKE_CURRENT_LIST_DIR}/HoldFile.cpp")
+add_wine_scenario("${CMAKE_CURRENT_LIST_DIR}/test_windows_locked_files.py"
+    "$<TARGET_FILE:orvela-timer>" "$<TARGET_FILE:orvela-hold-file>")
 
 # The installer: a silent install, the installed program's start and a silent uninstall. Skipped
 # where makensis is missing (no installer built).
-add_executable(orvela-hold-file "${CMAKE_CURRENT_LIST_DIR}/HoldFile.cpp")
-add_test(NAME windows.e2e.test_windows_locked_files
-    COMMAND python3 "${CMAKE_CURRENT_LIST_DIR}/test_windows_locked_files.py"
-        "$<TARGET_FILE:orvela-timer>" "$<TARGET_FILE:orvela-hold-file>")
-set_tests_properties(windows.e2e.test_windows_locked_files PROPERTIES
-    LABELS "windows;e2e" TIMEOUT 240 FIXTURES_REQUIRED wine-e2e-prefix RESOURCE_LOCK wine-e2e-prefix
-    ENVIRONMENT "ORVELA_E2E_WINE_PREFIX=${ORVELA_WINE_E2E_PREFIX};ORVELA_E2E_DESKTOP=openbox")
-
-set(windows_setup "${CMAKE_BINARY_DIR}/orvela-timer-${PROJECT_VERSION}-windows-x64-setup.exe")
-add_test(NAME windows.e2e.test_windows_installer
-    COMMAND python3 "${CMAKE_CURRENT_LIST_DIR}/test_windows_installer.py" "${windows_setup}")
-set_tests_properties(windows.e2e.test_windows_installer PROPERTIES
-    LABELS "windows;e2e" TIMEOUT 300 FIXTURES_REQUIRED wine-e2e-prefix RESOURCE_LOCK wine-e2e-prefix
-    SKIP_RETURN_CODE 77
-    ENVIRONMENT "ORVELA_E2E_WINE_PREFIX=${ORVELA_WINE_E2E_PREFIX};ORVELA_E2E_DESKTOP=openbox")
+add_wine_scenario("${CMAKE_CURRENT_LIST_DIR}/test_windows_installer.py"
+    "${CMAKE_BINARY_DIR}/orvela-timer-${PROJECT_VERSION}-windows-x64-setup.exe")
