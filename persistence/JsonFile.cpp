@@ -71,8 +71,9 @@ JsonFileContents readJsonFileContents (const juce::File& file)
     if (in == nullptr)
         return {{}, isRegularFile (file)};
 
+    // A read that failed part-way leaves the file as unknown as one that could not be opened.
     const auto text = readToEnd (*in);
-    return {text ? parseJsonText (*text) : juce::var(), false};
+    return {text ? parseJsonText (*text) : juce::var(), ! in->getStatus().wasOk()};
 }
 
 juce::var readJsonFile (const juce::File& file) { return readJsonFileContents (file).value; }
