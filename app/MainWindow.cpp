@@ -232,8 +232,8 @@ juce::Image MainWindow::captureWindowSnapshot()
     content->repaint();
 
     // A software image, as the window itself draws: on Windows JUCE's native image is a
-    // Direct2D one, made on a graphics device (under Wine, an OpenGL context on another thread:
-    // about half a second) and read back for every frame of the shrink drawn from it.
+    // Direct2D one, made on a graphics device (under Wine, an OpenGL context driven on another
+    // thread) and read back for every frame of the shrink drawn from it.
     juce::Image image (juce::Image::ARGB, content->getWidth(), content->getHeight(), true, juce::SoftwareImageType());
     juce::Graphics graphics (image);
     content->paintEntireComponent (graphics, true);

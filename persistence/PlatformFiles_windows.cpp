@@ -10,7 +10,7 @@ namespace
 
     /** True for the errors a file shows while another process has it open or is replacing it.
         An access denied is lasting (a file marked read-only, or one its permissions keep from
-        us), except where a replacement meets a target that a reader holds open at that moment. */
+        us); only replaceFile takes it as momentary, see there. */
     bool isSharingConflict (DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
 
     bool isReadOnly (const juce::File& file)
