@@ -292,6 +292,8 @@ juce::Point<int> MainWindow::pointerScreenPosition() const
 
 bool MainWindow::watchPointerMotion (bool shouldWatch) { return desktopWatcher->watchPointerMotion (shouldWatch); }
 
+bool MainWindow::pointerMovedUnreported() { return desktopWatcher->pointerMovedUnreported(); }
+
 //==============================================================================
 void MainWindow::mouseMove (const juce::MouseEvent& e) { checkPointerEntry (e); }
 void MainWindow::mouseEnter (const juce::MouseEvent& e) { checkPointerEntry (e); }

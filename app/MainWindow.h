@@ -62,6 +62,7 @@ public:
     bool pointerIsInsideWindow() const override;
     juce::Point<int> pointerScreenPosition() const override;
     bool watchPointerMotion (bool shouldWatch) override;
+    bool pointerMovedUnreported() override;
 
     //==============================================================================
     // Window events

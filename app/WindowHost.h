@@ -64,6 +64,11 @@ public:
         juce::ignoreUnused (shouldWatch);
         return false;
     }
+
+    /** While the pointer's motion is watched, a sleeping ghost asks this at each of its ticks:
+        whether the pointer moved in a way the watch does not report (another program placing it),
+        which wakes the ghost as a reported motion does. */
+    virtual bool pointerMovedUnreported() { return false; }
 };
 
 } // namespace ORVELA

@@ -236,7 +236,12 @@ void Engine::tickGhost (double time)
     }
 
     if (sleeping)
+    {
+        if (host.pointerMovedUnreported())
+            pointerMoved();
+
         return;
+    }
 
     // A ghost born under a resting pointer must not come back until the pointer moves.
     const auto pointer = host.pointerScreenPosition();

@@ -1,5 +1,6 @@
 // The resting ghost's sleep: a ghost whose pointer rests away from it stops asking where the
-// pointer is, and the first motion the window reports wakes it.
+// pointer is, and the first motion the window reports wakes it (or, for a move the window cannot
+// report, the first sleeping tick that hears of it).
 
 #include "engine/Engine.h"
 

@@ -3,7 +3,8 @@
 - Global Ghost across six windows: seconds from Ctrl+Shift+G to each window's ghost size, and
   the spread between the first and the last;
 - a resting ghost's wake-ups: voluntary context switches a second, summed over the threads of
-  the program's process, with the pointer away, over ORVELA_BENCH_SECONDS (default 10).
+  the program's process and for its message thread alone, with the pointer away, over
+  ORVELA_BENCH_SECONDS (default 10).
 
     python3 scripts/bench-wine.py build-windows/orvela-timer.exe
 
@@ -35,6 +36,13 @@ def wait_for_file(path, seconds):
             return True
         time.sleep(0.02)
     return False
+
+
+def message_thread_switches(pid):
+    """The voluntary context switches of the thread that runs the message loop: under Wine the
+    process's first thread. Each call Wine hands to its server is one, besides each wake-up."""
+    with open(f"/proc/{pid}/task/{pid}/status") as f:
+        return next(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches:"))
 
 
 def global_ghost(executable):
@@ -80,10 +88,12 @@ def resting_ghost(executable):
             leave_to_ghost(program)
             time.sleep(2.0)
             pid = program.process.pid
-            before = voluntary_switches(pid)
+            before, before_main = voluntary_switches(pid), message_thread_switches(pid)
             time.sleep(SECONDS)
             rate = (voluntary_switches(pid) - before) / SECONDS
-            print(f"resting ghost: {rate:.1f} voluntary context switches a second (all threads, {SECONDS:.0f} s)")
+            main_rate = (message_thread_switches(pid) - before_main) / SECONDS
+            print(f"resting ghost: {rate:.1f} voluntary context switches a second (all threads, {SECONDS:.0f} s), "
+                  f"{main_rate:.1f} of them the message thread's")
         finally:
             program.kill()
 

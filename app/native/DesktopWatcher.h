@@ -17,8 +17,8 @@ namespace ORVELA
     (PointerMotionWatch), and where the X server has the window. The
     connection's socket wakes the message loop only when one of them changes, so an idle desktop
     costs nothing. Without an X server (or without the XFixes extension for the compositor) it
-    simply reports nothing; so it does on Windows, where JUCE's displays already leave the taskbar
-    out of each user area and the desktop always composites. */
+    simply reports nothing. On Windows, where JUCE's displays already leave the taskbar out of each
+    user area and the desktop always composites, it watches only the pointer's motion. */
 class DesktopWatcher final
 {
 public:
@@ -48,6 +48,12 @@ public:
     /** Starts or stops reporting the pointer's motion anywhere on the screen; true when it is
         reported from now on. */
     bool watchPointerMotion (bool shouldWatch);
+
+    /** While the motion is watched: whether the pointer stands elsewhere than when this was last
+        asked (or the watch started), moved in a way the watch does not report. On Windows a
+        program that places the pointer (SetCursorPos) makes no motion to report; on X such a
+        warp onto the window is reported as a crossing, so there it is always false. */
+    bool pointerMovedUnreported();
 
     /** Where the X server says the watched window's top-left corner stands, in physical pixels;
         nothing without a watched window. Each call asks the X server. */

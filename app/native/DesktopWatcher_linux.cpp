@@ -44,6 +44,8 @@ void DesktopWatcher::watchPointerCrossings (void* nativeWindow)
 
 bool DesktopWatcher::watchPointerMotion (bool shouldWatch) { return watches->motion.watch (shouldWatch); }
 
+bool DesktopWatcher::pointerMovedUnreported() { return false; }
+
 std::optional<juce::Point<int>> DesktopWatcher::watchedWindowPosition()
 {
     if (! watches->connection.isOpen() || watches->crossings.getWindow() == 0)

@@ -1,16 +1,136 @@
 #include "app/native/DesktopWatcher.h"
 
+#include <windows.h>
+
 namespace ORVELA
 {
 
-// Windows tells JUCE what the X desktop must be watched for: JUCE's displays leave the taskbar
-// out of each user area, the desktop always composites, and the pointer's crossings reach the
-// window itself. So nothing is watched, and nothing is reported.
+/** Windows tells JUCE what the X desktop must be watched for: JUCE's displays leave the taskbar
+    out of each user area, the desktop always composites, and the pointer's crossings reach the
+    window itself. What is left is the pointer's motion while a resting ghost sleeps: the mouse's
+    raw input, which the system sends to a message-only window of ours wherever the pointer is and
+    whichever program has the focus (RIDEV_INPUTSINK), only while watching. A pointer placed by a
+    program (SetCursorPos, as remote-desktop tools move it) makes no raw input, so
+    pointerMovedUnreported() compares where it stands. The system sends a process's raw mouse
+    input to one window only, so a process has one such watch (the program has one window). */
 class DesktopWatcher::Watches
 {
+public:
+    explicit Watches (std::function<void()> movedToCall);
+    ~Watches();
+
+    bool watchMotion (bool shouldWatch);
+    bool pointerMovedUnreported();
+
+private:
+    static LRESULT CALLBACK receive (HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    bool receiveRawMouseInput (bool shouldReceive);
+    void rawInputArrived();
+
+    std::function<void()> moved;
+    HWND sink = nullptr;
+    bool watching = false;
+    POINT pointerWhenLastAsked{};
 };
 
-DesktopWatcher::DesktopWatcher (Callbacks) {}
+namespace
+{
+    constexpr USHORT genericDesktopUsagePage = 0x01, mouseUsage = 0x02;
+
+    HWND createMessageOnlyWindow (WNDPROC procedure)
+    {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = procedure;
+        windowClass.hInstance = ::GetModuleHandleW (nullptr);
+        windowClass.lpszClassName = L"ORVELAPointerMotionWatch";
+
+        // Registered by the first watch of the process; later ones find it.
+        if (::RegisterClassW (&windowClass) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+            return nullptr;
+
+        return ::CreateWindowExW (0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  windowClass.hInstance, nullptr);
+    }
+} // namespace
+
+DesktopWatcher::Watches::Watches (std::function<void()> movedToCall)
+    : moved (std::move (movedToCall))
+    , sink (createMessageOnlyWindow (receive))
+{
+    if (sink != nullptr)
+        ::SetWindowLongPtrW (sink, GWLP_USERDATA, reinterpret_cast<LONG_PTR> (this));
+}
+
+DesktopWatcher::Watches::~Watches()
+{
+    watchMotion (false);
+
+    if (sink != nullptr)
+        ::DestroyWindow (sink);
+}
+
+bool DesktopWatcher::Watches::watchMotion (bool shouldWatch)
+{
+    if (sink == nullptr)
+        return false;
+
+    if (watching != shouldWatch)
+    {
+        watching = receiveRawMouseInput (shouldWatch) && shouldWatch;
+
+        if (watching)
+            ::GetCursorPos (&pointerWhenLastAsked);
+    }
+
+    return watching;
+}
+
+bool DesktopWatcher::Watches::pointerMovedUnreported()
+{
+    POINT pointer{};
+
+    // No position while the secure desktop (a lock screen, an elevation prompt) has the input.
+    if (! watching || ! ::GetCursorPos (&pointer))
+        return false;
+
+    const auto movedSinceAsked = pointer.x != pointerWhenLastAsked.x || pointer.y != pointerWhenLastAsked.y;
+    pointerWhenLastAsked = pointer;
+    return movedSinceAsked;
+}
+
+bool DesktopWatcher::Watches::receiveRawMouseInput (bool shouldReceive)
+{
+    const RAWINPUTDEVICE mouse{genericDesktopUsagePage, mouseUsage,
+                               shouldReceive ? (DWORD) RIDEV_INPUTSINK : (DWORD) RIDEV_REMOVE,
+                               shouldReceive ? sink : nullptr};
+    return ::RegisterRawInputDevices (&mouse, 1, sizeof (mouse)) != FALSE;
+}
+
+void DesktopWatcher::Watches::rawInputArrived()
+{
+    // One motion is enough: the engine stops the watch from the callback, and the input that
+    // was queued meanwhile means nothing any more.
+    if (watching && moved)
+        moved();
+}
+
+LRESULT CALLBACK DesktopWatcher::Watches::receive (HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // WM_INPUT goes to DefWindowProc as well: the system frees the input's data there.
+    const auto result = ::DefWindowProcW (window, message, wParam, lParam);
+
+    if (message == WM_INPUT)
+        if (auto* watches = reinterpret_cast<Watches*> (::GetWindowLongPtrW (window, GWLP_USERDATA)))
+            watches->rawInputArrived();
+
+    return result;
+}
+
+//==============================================================================
+DesktopWatcher::DesktopWatcher (Callbacks callbacks)
+    : watches (std::make_unique<Watches> (std::move (callbacks.pointerMoved)))
+{
+}
 
 DesktopWatcher::~DesktopWatcher() = default;
 
@@ -18,7 +138,9 @@ std::vector<juce::Rectangle<int>> DesktopWatcher::readWorkAreas() { return {}; }
 
 void DesktopWatcher::watchPointerCrossings (void*) {}
 
-bool DesktopWatcher::watchPointerMotion (bool) { return false; }
+bool DesktopWatcher::watchPointerMotion (bool shouldWatch) { return watches->watchMotion (shouldWatch); }
+
+bool DesktopWatcher::pointerMovedUnreported() { return watches->pointerMovedUnreported(); }
 
 std::optional<juce::Point<int>> DesktopWatcher::watchedWindowPosition() { return std::nullopt; }
 

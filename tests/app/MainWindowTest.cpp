@@ -241,9 +241,6 @@ TEST_F (MainWindowTest, OverAGhostWithoutBorderOnlyTheLabelReportsAnEntry)
 
 TEST_F (MainWindowTest, APointerWarpedOntoASleepingGhostWakesItWhateverJuceMakesOfTheCrossing)
 {
-#if ! JUCE_LINUX
-    GTEST_SKIP() << "a resting ghost sleeps only where the X server reports the pointer's motion";
-#endif
     auto& desktop = juce::Desktop::getInstance();
     desktop.setMousePosition ({1800, 1000});
     auto settings = engine().getSettings();
@@ -255,7 +252,8 @@ TEST_F (MainWindowTest, APointerWarpedOntoASleepingGhostWakesItWhateverJuceMakes
         << "the pointer rests away from the ghost";
 
     // JUCE drops the crossing while it believes a button is held (after a release it missed), or
-    // while a modal component is open. A warp makes no raw motion to wake the ghost either.
+    // while a modal component is open. A warp makes no raw motion to wake the ghost either: the
+    // X server reports the crossing, and on Windows the next sleeping tick finds the pointer moved.
     const juce::ScopedValueSetter<juce::ModifierKeys> buttonHeld (juce::ModifierKeys::currentModifiers,
                                                                   juce::ModifierKeys::leftButtonModifier);
     desktop.setMousePosition (window->getBounds().getCentre());

@@ -4,6 +4,7 @@
 #include "EngineTestSupport.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace ORVELA::test
 {
@@ -14,7 +15,7 @@ namespace
     public:
         EngineSleepTest() { host.canWatchPointerMotion = true; }
 
-        long pointerQueries() const
+        std::ptrdiff_t pointerQueries() const
         {
             return std::count_if (host.calls.begin(), host.calls.end(),
                                   [] (const juce::String& call)
@@ -54,6 +55,27 @@ namespace
         EXPECT_EQ (period(), Engine::ghostPeriodMs);
         tickAfter (Engine::ghostPeriodMs);
         EXPECT_EQ (engine->getState(), EngineState::HoverPending) << "the first tick after the move sees it";
+    }
+
+    TEST_F (EngineSleepTest, APointerPlacedByAnotherProgramWakesTheGhostAtItsNextSleepingTick)
+    {
+        start();
+        driveToGhost();
+        tickAfter (33);
+        tickAfter (33);
+        tickAfter (engine->getTimerInterval());
+        ASSERT_TRUE (engine->isSleeping());
+
+        // Placed on the ghost with no motion to report (SetCursorPos, a remote-desktop tool).
+        host.pointer = naturalGhost.getCentre();
+        host.inside = true;
+        host.unreportedPointerMove = true;
+        tickAfter (Engine::sleepingGhostPeriodMs);
+
+        EXPECT_FALSE (engine->isSleeping());
+        EXPECT_EQ (period(), Engine::ghostPeriodMs);
+        tickAfter (Engine::ghostPeriodMs);
+        EXPECT_EQ (engine->getState(), EngineState::HoverPending);
     }
 
     TEST_F (EngineSleepTest, AGhostStaysAwakeWhileThePointerMovesOrRestsOnIt)

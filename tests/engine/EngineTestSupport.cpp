@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 
+#include <utility>
+
 namespace ORVELA::test
 {
 namespace
@@ -85,6 +87,8 @@ bool FakeWindowHost::watchPointerMotion (bool shouldWatch)
     watchingPointerMotion = canWatchPointerMotion && shouldWatch;
     return watchingPointerMotion;
 }
+
+bool FakeWindowHost::pointerMovedUnreported() { return std::exchange (unreportedPointerMove, false); }
 
 void FakeWindowHost::userMovesWindowTo (juce::Rectangle<int> r)
 {

@@ -32,6 +32,7 @@ public:
     bool pointerIsInsideWindow() const override;
     juce::Point<int> pointerScreenPosition() const override;
     bool watchPointerMotion (bool shouldWatch) override;
+    bool pointerMovedUnreported() override;
 
     /** A user move or resize: the window takes r and tells the engine. */
     void userMovesWindowTo (juce::Rectangle<int> r);
@@ -49,6 +50,7 @@ public:
     int unguardedBoundsChanges = 0;
     bool canWatchPointerMotion = false; ///< off: the engine polls the pointer as a plain window makes it
     bool watchingPointerMotion = false;
+    bool unreportedPointerMove = false; ///< answered once, as a window answers for each move
 
     mutable std::vector<juce::String> calls;
 };
