@@ -24,6 +24,9 @@ namespace
     protected:
         MainWindowTest()
         {
+            // Away from the window, wherever an earlier test left it: a ghost takes the pointer's
+            // place at its birth as one it has not moved from.
+            juce::Desktop::getInstance().setMousePosition ({1800, 1000});
             setDisplayProvider ([] { return DisplayList{screen}; });
             window = std::make_unique<MainWindow> (
                 std::make_unique<ORVELAContent> (clock, std::make_unique<test::RecordingSoundPlayer> (sounds)));
@@ -242,7 +245,6 @@ TEST_F (MainWindowTest, OverAGhostWithoutBorderOnlyTheLabelReportsAnEntry)
 TEST_F (MainWindowTest, APointerWarpedOntoASleepingGhostWakesItWhateverJuceMakesOfTheCrossing)
 {
     auto& desktop = juce::Desktop::getInstance();
-    desktop.setMousePosition ({1800, 1000});
     auto settings = engine().getSettings();
     settings.animationEnabled = false;
     engine().applySettings (settings);
