@@ -150,10 +150,13 @@ class Program:
             time.sleep(0.1)
         raise Failure("the window did not appear")
 
+    def confirmation_window(self):
+        """The quit confirmation box (a window of its own, named after the program) while it shows."""
+        found = xdotool("search", "--all", "--onlyvisible", "--pid", str(self.process.pid), "--name", "^ORVELA Timer$")
+        return found.split()[0] if found else None
+
     def confirmation_open(self):
-        """Whether the quit confirmation box (a window of its own, named after the program) shows."""
-        return xdotool("search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
-                       "--name", "^ORVELA Timer$") != ""
+        return self.confirmation_window() is not None
 
     def visible_windows(self):
         found = xdotool("search", "--onlyvisible", "--pid", str(self.process.pid))

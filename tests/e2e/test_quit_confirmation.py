@@ -24,6 +24,7 @@ def scenario(executable):
             click_at(*CLOSE_BUTTON)
             # A compositing window manager on a loaded machine can take seconds to map a new window.
             wait_until(program.confirmation_open, "no confirmation box appeared", timeout=20)
+            wait_for_focus(program.confirmation_window())  # the window manager hands it over in its own time
             press_keys("Escape")  # Cancel
             wait_until(lambda: not program.confirmation_open(), "the confirmation box stayed")
             time.sleep(0.3)
@@ -31,6 +32,7 @@ def scenario(executable):
 
             click_at(*CLOSE_BUTTON)
             wait_until(program.confirmation_open, "no confirmation box the second time", timeout=20)
+            wait_for_focus(program.confirmation_window())
             press_keys("Return")  # Quit
             check(program.wait_for_exit() == 0, "non-zero exit after Quit")
         finally:
@@ -46,6 +48,7 @@ def scenario(executable):
         program = Program(executable, home)
         try:
             program.wait_for_window()
+            program.wait_for_geometry((100, 100, 500, 520))  # the click must find the button there
             click_at(*CLOSE_BUTTON)
             check(program.wait_for_exit() == 0, "non-zero exit without countdown")
         finally:
