@@ -51,8 +51,10 @@ void Engine::startUp()
     host.presentApplication (persistentState.settings);
     state = EngineState::Visible;
     pointerHasEntered = false;
-    // Commands issued before start-up are not carried out (read without the global lock).
-    lastGlobalGhostCommand = parsedGlobalGhostFile.read (globalGhostFile, GlobalGhostCommand::readIfReadable);
+    // Commands issued before start-up are not carried out (read without the global lock). While
+    // another program holds the file, start-up's own time stands in for the command it hides.
+    lastGlobalGhostCommand =
+        GlobalGhostCommand::readIfReadable (globalGhostFile).value_or (environment.clock->wallClockSeconds());
     lastGlobalGhostPoll = now();
     registry.claimVisible (visibleBounds, persistentState.settings.pinned);
     tickEvery (visiblePeriodMs);

@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "engine/GlobalGhostCommand.h"
+#include "support/UnreadableFile.h"
 
 namespace ORVELA::test
 {
@@ -221,6 +222,29 @@ namespace
 
         EXPECT_EQ (engine->getState(), EngineState::Visible);
         EXPECT_DOUBLE_EQ (engine->getLastGlobalGhostCommand(), clock.wallClockSeconds() - 10.5);
+    }
+
+    TEST_F (GlobalGhostCommandTest, ACommandHeldFromTheWindowAtStartIsIgnoredOnceItCanBeRead)
+    {
+        GlobalGhostCommand::write (commandFile(), clock.wallClockSeconds() - 10.0);
+
+        {
+            const UnreadableFile held (commandFile());
+
+            if (! held.isUnreadable())
+                GTEST_SKIP() << "this user reads files without read permission";
+
+            start();
+            tickAfter (250);
+        }
+
+        tickAfter (250);
+        tickAfter (250);
+        EXPECT_EQ (engine->getState(), EngineState::Visible) << "the command was issued before start-up";
+
+        GlobalGhostCommand::write (commandFile(), clock.wallClockSeconds());
+        tickAfter (250);
+        EXPECT_EQ (engine->getState(), EngineState::GhostTransition);
     }
 
     TEST_F (GlobalGhostCommandTest, CommandNotNewerThanTheToleranceIsIgnored)
