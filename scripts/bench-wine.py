@@ -22,20 +22,11 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from desktops import run, wait_for_focus  # noqa: E402
 from family import voluntary_switches  # noqa: E402
 from orvela import Program, TemporaryHome, occupancy, wait_until  # noqa: E402
-from steps import leave_to_ghost  # noqa: E402
-from xinput import move_pointer, press_keys  # noqa: E402
+from steps import leave_to_ghost, press_global_ghost  # noqa: E402
+from xinput import move_pointer  # noqa: E402
 
 WINDOWS = 6
 SECONDS = float(os.environ.get("ORVELA_BENCH_SECONDS", "10"))
-
-
-def wait_for_file(path, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if os.path.exists(path):
-            return True
-        time.sleep(0.02)
-    return False
 
 
 def message_thread_switches(pid):
@@ -57,15 +48,7 @@ def global_ghost(executable):
             move_pointer(1850, 1050)
             time.sleep(1.0)
             wait_for_focus(*[p.window for p in programs])
-            command = home.state_file("Core", "global-ghost.json")
-            for attempt in range(2):
-                # Under Wine a key pressed as the window manager hands the focus over can reach no
-                # window: no window wrote a command. Then once more.
-                pressed = time.monotonic()
-                press_keys("ctrl+shift+g")
-                if wait_for_file(command, 3):
-                    break
-                print("no window took the key; pressing it again")
+            pressed = press_global_ghost(home)
             ghosted = {}
             while len(ghosted) < WINDOWS and time.monotonic() - pressed < 30:
                 for index, program in enumerate(programs):

@@ -1,10 +1,12 @@
 """Scenario steps shared by the end-to-end tests: leaving the window to its ghost and hovering
-it back, quitting quietly."""
+it back, quitting quietly, pressing Global Ghost."""
 
+import os
+import sys
 import time
 
-from orvela import check
-from xinput import drag, move_pointer
+from orvela import WINE_PREFIX, check
+from xinput import drag, move_pointer, press_keys
 
 
 def leave_to_ghost(program, away=(1850, 1050), ghost=None):
@@ -61,3 +63,23 @@ def drag_by_header(program, x, y):
     press = (left + 10, top + 20)
     drag(press, (press[0] + x - left, press[1] + y - top))
     program.wait_for_geometry((x, y, width, height), timeout=10)
+
+
+def press_global_ghost(home):
+    """Presses Ctrl+Shift+G for the focused window; returns when the press that took effect was
+    made (time.monotonic()). Under Wine a key pressed as the window manager hands the focus over
+    can reach no window (Wine hears of the focus later): when no window has written a command
+    within 3 s, the key is pressed once more, and that is said."""
+    command = home.state_file("Core", "global-ghost.json")
+    pressed = time.monotonic()
+    press_keys("ctrl+shift+g")
+    if not WINE_PREFIX:
+        return pressed
+    while time.monotonic() < pressed + 3:
+        if os.path.exists(command):
+            return pressed
+        time.sleep(0.02)
+    print("no window took the key; pressing it again", file=sys.stderr)
+    pressed = time.monotonic()
+    press_keys("ctrl+shift+g")
+    return pressed

@@ -1,21 +1,13 @@
 """Two processes share one home: Ctrl+Shift+G in one window ghosts both, their ghosts are placed
 at least 12 pixels apart, and each process removes its own entries when it quits."""
 
-import os
 import sys
 import time
 
 from desktops import run, wait_for_focus
-from orvela import WINE_PREFIX, Failure, Program, TemporaryHome, apart, check, occupancy, wait_until
-from xinput import move_pointer, press_keys
-
-
-def within(seconds, predicate):
-    try:
-        wait_until(predicate, "", timeout=seconds)
-        return True
-    except Failure:
-        return False
+from orvela import Program, TemporaryHome, apart, check, occupancy, wait_until
+from steps import press_global_ghost
+from xinput import move_pointer
 
 
 def scenario(executable):
@@ -33,13 +25,7 @@ def scenario(executable):
             move_pointer(1700, 1000)
             time.sleep(0.2)
             wait_for_focus(first.window, second.window)
-            press_keys("ctrl+shift+g")
-            command = home.state_file("Core", "global-ghost.json")
-            if WINE_PREFIX and not within(3, lambda: os.path.exists(command)):
-                # Under Wine a key pressed as the window manager hands the focus over can reach no
-                # window (Wine hears of the focus later): no window wrote a command. Once more.
-                print("no window took the key; pressing it again", file=sys.stderr)
-                press_keys("ctrl+shift+g")
+            press_global_ghost(home)
 
             # Generous: a loaded machine slows both, under Wine most.
             first.wait_for_size(250, 260, timeout=10)

@@ -1,8 +1,8 @@
 """State files another program keeps from the window, under Wine: the settings file marked
 read-only, and it and the shared ghost file held open without sharing (as a sync or
-virus-scanning tool may hold them). The window still ghosts and comes back by hovering without delay, and once the
-files are free again nothing is lost: the place the window was moved to meanwhile is saved, and
-the ghost file holds the window again."""
+virus-scanning tool may hold them). The window still ghosts and comes back by hovering without
+delay, and once the files are free again nothing is lost: the place the window was moved to
+meanwhile is saved, and the ghost file holds the window again."""
 
 import os
 import subprocess
