@@ -86,6 +86,8 @@ void ORVELAContent::timerCallback()
         }
     }
 
+    retryHeldTimerPreferences (false);
+
     if (mode == ContentMode::application)
         refreshTimerUI (false);
 

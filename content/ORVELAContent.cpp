@@ -64,6 +64,7 @@ ORVELAContent::ORVELAContent (Clock& clockToUse, std::unique_ptr<NotificationSou
 ORVELAContent::~ORVELAContent()
 {
     stopTimer();
+    retryHeldTimerPreferences (true); // a file held all session long still gets its changes
     saveTimerPreferences();
     listenToAllChildren (false);
 
@@ -337,13 +338,20 @@ std::array<juce::Slider*, 3> ORVELAContent::settingsSliders()
 void ORVELAContent::loadTimerPreferences()
 {
     timerPreferences = readTimerPreferences (timerPreferences.file);
+    showTimerPreferences();
 
-    if (timerState != TimerState::running && timerState != TimerState::paused)
+    if (timerPreferences.fileUnreadable)
+        heldPreferencesFile.stillHeld (clock.millisecondCounter());
+}
+
+void ORVELAContent::showTimerPreferences()
+{
+    // A countdown the user has started keeps its length.
+    if (timerState == TimerState::ready)
     {
         configuredSeconds = timerPreferences.configuredSeconds;
         remainingSeconds = timerPreferences.configuredSeconds;
         endTimeMs = 0;
-        timerState = TimerState::ready;
     }
 
     // No notifications: loading must never save the file back.
@@ -353,14 +361,50 @@ void ORVELAContent::loadTimerPreferences()
     syncTimeFields();
 }
 
-void ORVELAContent::saveTimerPreferences()
+void ORVELAContent::retryHeldTimerPreferences (bool evenIfNotDue)
+{
+    const auto nowMs = clock.millisecondCounter();
+
+    if (! heldPreferencesFile.isHeld() || ! (evenIfNotDue || heldPreferencesFile.isDue (nowMs)))
+        return;
+
+    const auto stored = readTimerPreferences (timerPreferences.file);
+
+    if (stored.fileUnreadable)
+    {
+        heldPreferencesFile.stillHeld (nowMs);
+        return;
+    }
+
+    heldPreferencesFile.released();
+    TimerPreferences atStart;
+    atStart.file = timerPreferences.file;
+    const auto current = preferencesFromControls();
+    timerPreferences = adoptStoredPreferences (atStart, current, stored);
+
+    // Once started, the countdown's length is the user's: the file's length would not be shown.
+    if (timerState != TimerState::ready)
+        timerPreferences.configuredSeconds = current.configuredSeconds;
+
+    showTimerPreferences();
+    refreshTimerUI (true);
+    writeTimerPreferences (timerPreferences);
+}
+
+TimerPreferences ORVELAContent::preferencesFromControls() const
 {
     const auto soundId = soundChooser.getSelectedId();
+    auto preferences = timerPreferences;
+    preferences.configuredSeconds = configuredSeconds;
+    preferences.notificationSound = soundId < 2 ? 0 : soundId - 1;
+    preferences.volume = volumeSlider.getValue();
+    preferences.muted = muteToggle.getToggleState();
+    return preferences;
+}
 
-    timerPreferences.configuredSeconds = configuredSeconds;
-    timerPreferences.notificationSound = soundId < 2 ? 0 : soundId - 1;
-    timerPreferences.volume = volumeSlider.getValue();
-    timerPreferences.muted = muteToggle.getToggleState();
+void ORVELAContent::saveTimerPreferences()
+{
+    timerPreferences = preferencesFromControls();
     writeTimerPreferences (timerPreferences);
 }
 

@@ -5,6 +5,7 @@
 #include "content/ThemeColours.h"
 #include "content/TimeFieldEditor.h"
 #include "foundation/Clock.h"
+#include "persistence/HeldFile.h"
 #include "persistence/Settings.h"
 #include "persistence/TimerPreferences.h"
 #include "sound/NotificationSoundPlayer.h"
@@ -141,7 +142,8 @@ public:
     void updateRemainingFromClock();
 
     /** The 250 ms tick: follows the clock, plays the end sound when the countdown reaches zero
-        and refreshes the timer face. Public so tests can tick with a stepped clock. */
+        and refreshes the timer face; once a second it reads a preferences file that another
+        program held at start-up again. Public so tests can tick with a stepped clock. */
     void timerCallback() override;
 
     TimerState getTimerState() const noexcept { return timerState; }
@@ -191,6 +193,9 @@ private:
     void setUpTimeFields();
     void setUpTimerControls();
     void loadTimerPreferences();
+    void showTimerPreferences();
+    TimerPreferences preferencesFromControls() const;
+    void retryHeldTimerPreferences (bool evenIfNotDue);
     void connectTimerCallbacks();
     void connectHeaderCallbacks();
     void connectSettingsCallbacks();
@@ -250,6 +255,7 @@ private:
     juce::int64 endTimeMs = 0;
     TimerState timerState = TimerState::ready;
     TimerPreferences timerPreferences;
+    HeldFileRetry heldPreferencesFile; // the file another program held when it was loaded
     std::unique_ptr<NotificationSoundPlayer> soundPlayer;
 
     // Timer face

@@ -59,6 +59,7 @@ void Engine::startUp()
     registry.claimVisible (visibleBounds, persistentState.settings.pinned);
     tickEvery (visiblePeriodMs);
     store.save (persistentState);
+    watchHeldSettingsFile();
 }
 
 void Engine::setVisibleBounds (juce::Rectangle<int> r)
@@ -88,6 +89,7 @@ void Engine::timerCallback()
     const auto time = now();
     beginPendingSlowPeriod();
     savePendingPlacement (time);
+    retryHeldSettingsFile (time);
 
     if (pollGlobalGhostCommand (time))
         return;

@@ -8,6 +8,7 @@
 #include "occupancy/GhostRegistry.h"
 #include "occupancy/NamedLock.h"
 #include "persistence/FileChangeCheck.h"
+#include "persistence/HeldFile.h"
 #include "persistence/SettingsStore.h"
 
 #include <juce_events/juce_events.h>
@@ -82,7 +83,9 @@ public:
         file, brings the saved visible rectangle (or the default bounds) onto the displays, places
         the window there showing the timer face, ignores commands issued before now, claims the
         window's place in both occupancy files, starts the timer at 250 ms and saves the settings.
-        Takes the visible lock, then the ghost lock, one at a time. */
+        Takes the visible lock, then the ghost lock, one at a time. A settings file another
+        program holds is read again every second from then on; once it can be read, the window
+        takes what it holds, except what the user changed meanwhile, and saves both. */
     void startUp();
 
     PersistentState& getPersistentState() noexcept { return persistentState; }
@@ -227,6 +230,14 @@ private:
     void stopWatchingPointerMotion();
 
     //==============================================================================
+    // A settings file another program held at start-up (EngineHeldFile.cpp).
+    void watchHeldSettingsFile();
+    void retryHeldSettingsFile (double time);
+    void readHeldSettingsFile (double time);
+    void takeOverStoredState (const PersistentState& stored);
+    void moveToStoredPlace();
+
+    //==============================================================================
     // Transitions (EngineTransitions.cpp).
     void startGhostTransition();
     void completeGhostTransition();
@@ -277,6 +288,8 @@ private:
     double lastOverlapCheck = 0.0;
     double quietUntil = 0.0;
     int slowPeriodAfterNextTick = 0;
+    HeldFileRetry heldSettingsFile;
+    PersistentState stateWhileHeld; // what the window started with while the file was held
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Engine)
 };

@@ -141,6 +141,10 @@ void Engine::shutdown()
 
     stopTicking();
 
+    // One last try, so a file held all session long still gets this session's changes.
+    if (heldSettingsFile.isHeld())
+        readHeldSettingsFile (now());
+
     if (state == EngineState::Ghost)
         persistentState.ghost = placementFor (host.windowBounds(), currentDisplays());
     else if (state == EngineState::Visible && ! settingsOpen)

@@ -17,12 +17,16 @@ public:
 
     /** The file's state, normalised; defaults for anything missing, unreadable or malformed.
         A file that is present but cannot be read (another program holds it, or its permissions
-        forbid reading) still holds the user's settings: this store then never saves over it. */
+        forbid reading) still holds the user's settings: this store then saves nothing over it
+        until a later load() reads it. */
     PersistentState load() const;
+
+    /** Whether the last load() found the file present but could not read it. */
+    bool wasUnreadableAtLoad() const noexcept { return fileUnreadAtLoad; }
 
     /** Writes the whole state (normalised) through a uniquely named ".tmp-<uuid>" sibling and
         one rename, so processes saving at once never mix their texts. Failures are silent and
-        remove the sibling: the next save tries again. Does nothing after a load() that could not
+        remove the sibling: the next save tries again. Does nothing while the last load() could not
         read the file. */
     void save (const PersistentState& state) const;
 

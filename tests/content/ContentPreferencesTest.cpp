@@ -1,6 +1,9 @@
 #include "ContentFixture.h"
 
 #include "persistence/TimerPreferences.h"
+#include "support/UnreadableFile.h"
+
+#include <optional>
 
 namespace ORVELA
 {
@@ -17,6 +20,25 @@ namespace
             preferencesFile().getParentDirectory().createDirectory();
             preferencesFile().replaceWithText (text);
             makeContent();
+        }
+
+        const juce::String lastSession{
+            R"({"version": 1, "configuredSeconds": 1500, "notificationSound": 2, "volume": 30.0, "muted": false})"};
+        std::optional<test::UnreadableFile> held;
+
+        /** The last session's preferences in a file another program holds while the content is
+            made (a virus scanner at sign-in); false when this process can read it all the same. */
+        bool reopenWhileHeld()
+        {
+            content.reset();
+            preferencesFile().replaceWithText (lastSession);
+            held.emplace (preferencesFile());
+
+            if (! held->isUnreadable())
+                return false;
+
+            makeContent();
+            return true;
         }
     };
 } // namespace
@@ -124,6 +146,61 @@ TEST_F (ContentPreferencesTest, UnwritablePreferencesFolderDoesNotStopTheTimer)
     EXPECT_EQ (sounds.size(), 1u);
     content.reset();
     EXPECT_EQ (test::readText (home.stateFolder().getChildFile ("Timer")), "not a folder");
+}
+
+TEST_F (ContentPreferencesTest, AFileHeldAtStartIsTakenOverOnceFreeWithWhatTheUserChangedMeanwhile)
+{
+    if (! reopenWhileHeld())
+        GTEST_SKIP() << "this process reads files without read permission";
+
+    EXPECT_EQ (countdownText(), "00:05:00") << "the defaults while the file is held";
+    click ("muteToggle");
+    tickAfter (3000);
+    held.reset();
+    EXPECT_EQ (test::readText (preferencesFile()), lastSession) << "nothing was written over the held file";
+
+    tickAfter (1000);
+
+    EXPECT_EQ (countdownText(), "00:25:00") << "the last session's length comes back";
+    EXPECT_EQ (control<juce::ComboBox> ("soundChooser").getText(), "Digital");
+    EXPECT_EQ (control<juce::Slider> ("volumeSlider").getValue(), 30.0);
+    EXPECT_TRUE (control<juce::Button> ("muteToggle").getToggleState()) << "the user's choice stays";
+
+    const auto saved = stored();
+    EXPECT_EQ (saved.configuredSeconds, 1500);
+    EXPECT_EQ (saved.notificationSound, 2);
+    EXPECT_EQ (saved.volume, 30.0);
+    EXPECT_TRUE (saved.muted);
+}
+
+TEST_F (ContentPreferencesTest, ACountdownStartedWhileTheFileWasHeldKeepsItsLength)
+{
+    if (! reopenWhileHeld())
+        GTEST_SKIP() << "this process reads files without read permission";
+
+    click ("startButton");
+    held.reset();
+    tickAfter (1000);
+
+    EXPECT_EQ (content->getTimerState(), TimerState::running);
+    EXPECT_EQ (content->getConfiguredSeconds(), 300);
+    EXPECT_EQ (countdownText(), "00:04:59");
+    EXPECT_EQ (stored().configuredSeconds, 300);
+    EXPECT_EQ (stored().volume, 30.0) << "what the user did not touch comes from the file";
+}
+
+TEST_F (ContentPreferencesTest, AFileFreedOnlyAtQuitStillGetsBoth)
+{
+    if (! reopenWhileHeld())
+        GTEST_SKIP() << "this process reads files without read permission";
+
+    click ("muteToggle");
+    held.reset();
+    content.reset(); // before the next try was due
+
+    const auto saved = stored();
+    EXPECT_EQ (saved.configuredSeconds, 1500);
+    EXPECT_TRUE (saved.muted);
 }
 
 } // namespace ORVELA

@@ -4,6 +4,7 @@ and the state files it keeps there."""
 import contextlib
 import json
 import os
+import pwd
 import shutil
 import signal
 import subprocess
@@ -113,10 +114,13 @@ def window_geometry(window):
 class Program:
     """One running orvela-timer process and its window."""
 
-    def __init__(self, executable, home, capture_output=False):
+    def __init__(self, executable, home, capture_output=False, user=None):
         # The output goes to a file outside the home, which a scenario may have made unwritable.
         self.output = tempfile.TemporaryFile() if capture_output else None
         command = ["wine", executable] if WINE_PREFIX else [executable]
+        if user is not None:  # an ordinary user, whom file permissions bind (Linux)
+            ids = pwd.getpwnam(user)
+            command = ["setpriv", f"--reuid={ids.pw_uid}", f"--regid={ids.pw_gid}", "--clear-groups", "--"] + command
         self.process = subprocess.Popen(command, env=home.environment(),
                                         stdout=self.output or subprocess.DEVNULL,
                                         stderr=subprocess.STDOUT if capture_output else subprocess.DEVNULL)

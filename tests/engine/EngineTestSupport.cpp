@@ -133,7 +133,11 @@ Engine& EngineTest::start (Settings settings)
 Engine& EngineTest::startWith (const PersistentState& saved)
 {
     SettingsStore (StatePaths::forCurrentUser().settingsFile ("local.orvela.timer")).save (saved);
+    return startOnStoredFiles();
+}
 
+Engine& EngineTest::startOnStoredFiles()
+{
     engine = std::make_unique<Engine> (host, ApplicationDescriptor::timer(), environment());
     host.engine = engine.get();
     engine->startUp();

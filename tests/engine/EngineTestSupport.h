@@ -69,6 +69,9 @@ public:
     /** The same with a whole saved state. */
     Engine& startWith (const PersistentState& saved);
 
+    /** Creates and starts the engine on the state files as they are. */
+    Engine& startOnStoredFiles();
+
     /** The stepped clock, the test's Shift key and lockFolder. */
     EngineEnvironment environment();
 

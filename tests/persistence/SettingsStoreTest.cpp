@@ -1,11 +1,8 @@
 #include "persistence/SettingsStore.h"
+#include "support/FilePermissions.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
-
-#if ! JUCE_WINDOWS
-#include <unistd.h>
-#endif
 
 namespace ORVELA
 {
@@ -196,10 +193,8 @@ TEST_F (SettingsStoreTest, SaveIntoAnUnwritableFolderIsSilentAndKeepsTheOldFile)
 {
 #if JUCE_WINDOWS
     GTEST_SKIP() << "Windows marks no folder unwritable with its read-only flag";
-#else
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into any folder";
 #endif
+    const test::FilePermissionsBindRoot permissionsBindRoot;
 
     store.save (PersistentState{});
     file.getParentDirectory().setReadOnly (true);

@@ -1,5 +1,6 @@
 #include "support/UnreadableFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,15 @@ UnreadableFile::UnreadableFile (const juce::File& fileToHold)
 
 UnreadableFile::~UnreadableFile() { ::chmod (file.getFullPathName().toRawUTF8(), 0644); }
 
-bool UnreadableFile::isUnreadable() const { return ::access (file.getFullPathName().toRawUTF8(), R_OK) != 0; }
+bool UnreadableFile::isUnreadable() const
+{
+    const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+
+    if (descriptor < 0)
+        return true;
+
+    ::close (descriptor);
+    return false;
+}
 
 } // namespace ORVELA::test

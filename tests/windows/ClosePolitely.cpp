@@ -1,4 +1,4 @@
-// Asks a program to close the way taskkill without /F, installers and the Restart Manager do: a
+// Asks a program to close the way taskkill without /F, installers and updaters do: a
 // WM_CLOSE posted to every top-level window of its process, hidden ones included. It waits for a
 // file to appear first, so a test can time the request to a moment of the program's life.
 //

@@ -28,6 +28,7 @@ endfunction()
 set(windows_e2e_scripts
     "${CMAKE_CURRENT_LIST_DIR}/test_windows_first_start.py"
     "${CMAKE_CURRENT_LIST_DIR}/test_windows_killed_process.py"
+    "${CMAKE_CURRENT_LIST_DIR}/test_windows_session_end.py"
     "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_ghost_and_hover.py"
     "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_drag.py"
     "${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_global_ghost.py"
@@ -62,6 +63,8 @@ add_wine_scenario("${CMAKE_CURRENT_LIST_DIR}/test_windows_polite_close.py"
 # marked read-only.
 add_executable(orvela-hold-file "${CMAKE_CURRENT_LIST_DIR}/HoldFile.cpp")
 add_wine_scenario("${CMAKE_CURRENT_LIST_DIR}/test_windows_locked_files.py"
+    "$<TARGET_FILE:orvela-timer>" "$<TARGET_FILE:orvela-hold-file>")
+add_wine_scenario("${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_files_held_at_start.py"
     "$<TARGET_FILE:orvela-timer>" "$<TARGET_FILE:orvela-hold-file>")
 
 # The installer: a silent install, the installed program's start and a silent uninstall. Skipped

@@ -1,5 +1,5 @@
-"""A polite close from outside quits at any moment: taskkill without /F (as installers, updaters
-and the Restart Manager close a program) posts WM_CLOSE to every top-level window of the
+"""A polite close from outside quits at any moment: taskkill without /F (as installers and updaters
+close a program) posts WM_CLOSE to every top-level window of the
 process, JUCE's hidden message window among them. Posted just as the window begins to shrink
 into its ghost, the request must still make the program quit within seconds, save its places
 and give back its claims. A small Windows program posts the requests the moment a file appears,
