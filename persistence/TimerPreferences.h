@@ -22,17 +22,18 @@ struct TimerPreferences
     bool muted = false;
 
     /** The file was there but could not be read (another program held it, or its permissions
-        forbid reading): these are defaults, not the user's choices, and are never written over it. */
+        forbid reading): these are defaults, not the user's choices, and are never written over
+        it until the file has been read. */
     bool fileUnreadable = false;
 
     bool operator== (const TimerPreferences& other) const;
     bool operator!= (const TimerPreferences& other) const { return ! (*this == other); }
 };
 
-/** The preferences stored in file, each value clamped into its range. A missing, unreadable
-    or malformed file gives the defaults (marked fileUnreadable for a present, unreadable file); a missing key keeps its
-   default, a present key of any JSON type (null included) is converted as juce::var converts it. Never writes anything.
- */
+/** The preferences stored in file, each value clamped into its range. A missing, unreadable or
+    malformed file gives the defaults (marked fileUnreadable for a present, unreadable file); a
+    missing key keeps its default, and a present key of any JSON type (null included) is converted
+    as juce::var converts it. Never writes anything. */
 TimerPreferences readTimerPreferences (const juce::File& file);
 
 /** Writes the record (values clamped) into its file as one line of JSON: first a temporary

@@ -1,5 +1,7 @@
 #include "app/native/DesktopWatcher.h"
 
+#include "app/native/HiddenWindow_windows.h"
+
 #include <windows.h>
 
 namespace ORVELA
@@ -36,26 +38,11 @@ private:
 namespace
 {
     constexpr USHORT genericDesktopUsagePage = 0x01, mouseUsage = 0x02;
-
-    HWND createMessageOnlyWindow (WNDPROC procedure)
-    {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = procedure;
-        windowClass.hInstance = ::GetModuleHandleW (nullptr);
-        windowClass.lpszClassName = L"ORVELAPointerMotionWatch";
-
-        // Registered by the first watch of the process; later ones find it.
-        if (::RegisterClassW (&windowClass) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-            return nullptr;
-
-        return ::CreateWindowExW (0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  windowClass.hInstance, nullptr);
-    }
 } // namespace
 
 DesktopWatcher::Watches::Watches (std::function<void()> movedToCall)
     : moved (std::move (movedToCall))
-    , sink (createMessageOnlyWindow (receive))
+    , sink (createHiddenWindow (L"ORVELAPointerMotionWatch", receive, HWND_MESSAGE))
 {
     if (sink != nullptr)
         ::SetWindowLongPtrW (sink, GWLP_USERDATA, reinterpret_cast<LONG_PTR> (this));

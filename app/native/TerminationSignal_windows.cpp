@@ -1,5 +1,7 @@
 #include "app/native/TerminationSignal.h"
 
+#include "app/native/HiddenWindow_windows.h"
+
 #include <juce_events/juce_events.h>
 
 #include <windows.h>
@@ -40,27 +42,14 @@ namespace
 
         return ::DefWindowProcW (window, message, wParam, lParam);
     }
-
-    /** A hidden top-level window: the system asks every top-level window before the session ends
-        (a message-only window is not asked). */
-    void createSessionWindow()
-    {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = sessionWindowProcedure;
-        windowClass.hInstance = ::GetModuleHandleW (nullptr);
-        windowClass.lpszClassName = L"ORVELASessionWatch";
-
-        if (::RegisterClassW (&windowClass) != 0)
-            ::CreateWindowExW (0, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                               windowClass.hInstance, nullptr);
-    }
 } // namespace
 
 void installTerminationSignalHandler()
 {
     // The program is a GUI program with no console, so no console handler: only the session's
-    // end needs saving here.
-    createSessionWindow();
+    // end needs saving here. A top-level window: the system asks every top-level window before
+    // the session ends (a message-only window is not asked).
+    createHiddenWindow (L"ORVELASessionWatch", sessionWindowProcedure, nullptr);
 }
 
 } // namespace ORVELA
