@@ -235,7 +235,7 @@ private:
     void retryHeldSettingsFile (double time);
     void readHeldSettingsFile (double time);
     void takeOverStoredState (const PersistentState& stored);
-    void moveToStoredPlace();
+    void moveTo (const SavedPlacement& placement);
 
     //==============================================================================
     // Transitions (EngineTransitions.cpp).

@@ -35,26 +35,24 @@ void Engine::readHeldSettingsFile (double time)
 void Engine::takeOverStoredState (const PersistentState& stored)
 {
     const auto wasPinned = persistentState.settings.pinned;
-    const auto placeUnchanged = persistentState.visible == stateWhileHeld.visible && ! placementDirty;
-    const auto merged = adoptStoredState (stateWhileHeld, persistentState, stored);
-    persistentState.visible = merged.visible;
-    persistentState.ghost = merged.ghost;
+    const auto notMovedSinceStart = persistentState.visible == stateWhileHeld.visible && ! placementDirty;
 
     // The window still stands where it opened: it goes where it stood last time, as it would have
-    // at start-up. Elsewhere (a ghost, a transition, the settings face) it keeps its place, and
-    // the stored place is kept for the file.
-    if (placeUnchanged && merged.visible.valid && state == EngineState::Visible && ! settingsOpen && ! dragging)
-        moveToStoredPlace();
+    // at start-up. One the user is working with (the pointer on it, the settings face open, a
+    // ghost or a transition) stays where the user has it, and so does its saved place.
+    if (notMovedSinceStart && stored.visible.valid && state == EngineState::Visible && ! settingsOpen && ! dragging &&
+        ! host.pointerIsInsideWindow())
+        moveTo (stored.visible);
 
-    applySettings (merged.settings); // saves the whole state
+    applySettings (adoptStoredSettings (stateWhileHeld.settings, persistentState.settings, stored.settings));
 
-    if (merged.settings.pinned != wasPinned && state == EngineState::Visible)
+    if (persistentState.settings.pinned != wasPinned && state == EngineState::Visible)
         claimVisiblePlace();
 }
 
-void Engine::moveToStoredPlace()
+void Engine::moveTo (const SavedPlacement& placement)
 {
-    setVisibleBounds (SettingsStore::recoverToDisplays (persistentState.visible, visibleBounds));
+    setVisibleBounds (SettingsStore::recoverToDisplays (placement, visibleBounds));
     alignGhostToVisibleCentre();
     applyWindowBounds (visibleBounds);
     claimVisiblePlace();

@@ -30,16 +30,6 @@ Settings adoptStoredSettings (const Settings& atStart, const Settings& current, 
     return normaliseSettings (result);
 }
 
-PersistentState adoptStoredState (const PersistentState& atStart, const PersistentState& current,
-                                  const PersistentState& stored)
-{
-    auto result = current;
-    result.settings = adoptStoredSettings (atStart.settings, current.settings, stored.settings);
-    adoptIfUnchanged (result.visible, atStart.visible, stored.visible);
-    adoptIfUnchanged (result.ghost, atStart.ghost, stored.ghost);
-    return result;
-}
-
 TimerPreferences adoptStoredPreferences (const TimerPreferences& atStart, const TimerPreferences& current,
                                          const TimerPreferences& stored)
 {

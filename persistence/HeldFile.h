@@ -41,10 +41,6 @@ private:
 /** Settings field by field. */
 Settings adoptStoredSettings (const Settings& atStart, const Settings& current, const Settings& stored);
 
-/** The settings field by field, and each placement whole. */
-PersistentState adoptStoredState (const PersistentState& atStart, const PersistentState& current,
-                                  const PersistentState& stored);
-
 /** The four preferences field by field; the result keeps the current record's file and is not
     marked unreadable. */
 TimerPreferences adoptStoredPreferences (const TimerPreferences& atStart, const TimerPreferences& current,

@@ -1,6 +1,7 @@
 """The settings and timer files kept from the program while it starts (a virus scanner or a backup
 tool at sign-in): it opens on the defaults and writes nothing over them, and once they are free it
-takes what they hold, keeps the choices the user made meanwhile and saves both. Under Wine a small
+takes what they hold, keeps the choices the user made meanwhile and saves both; the window, pinned
+and left by the pointer, moves to its last place. Under Wine a small
 Windows program holds the files open without sharing (the second argument); on Linux the files'
 permissions keep the program out, which runs as an ordinary user when the test runs as root."""
 
@@ -12,12 +13,13 @@ import sys
 from desktops import run
 from orvela import WINE_PREFIX, Program, TemporaryHome, bounds_of, check, occupancy, saved_place, wait_until
 from orvela import write_json
-from xinput import click_at
+from xinput import click_at, move_pointer
 
 DEFAULT = (100, 100, 500, 520)
 LAST_PLACE = (640, 300, 500, 520)
 MUTE_TOGGLE = (DEFAULT[0] + 500 - 102 + 38, DEFAULT[1] + 417 + 15)
 ORDINARY_USER = "nobody"
+AWAY = (1850, 1050)
 
 
 class PermissionHold:
@@ -90,6 +92,7 @@ def scenario(executable, hold_program=None):
             click_at(*MUTE_TOGGLE)
             click_at(*program.header_button(2))
             wait_until(lambda: pinned_claim(home), "the pin was not taken")
+            move_pointer(*AWAY)  # a window under the pointer stays where the user works with it
 
             check([open(path, "rb").read() for path in files] == texts, "a held file was written over")
             for hold in held:

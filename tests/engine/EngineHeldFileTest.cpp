@@ -102,6 +102,20 @@ TEST_F (EngineHeldFileTest, AWindowTheUserMovedMeanwhileKeepsItsNewPlace)
     EXPECT_EQ (savedState().visible.bounds, usersPlace);
 }
 
+TEST_F (EngineHeldFileTest, AWindowUnderThePointerStaysWhereTheUserWorksWithIt)
+{
+    if (! startWhileHeld())
+        GTEST_SKIP() << "this process reads files without read permission";
+
+    host.inside = true;
+    held.reset();
+    tickAfter (1000);
+
+    EXPECT_EQ (host.bounds, defaultBounds);
+    EXPECT_FALSE (engine->getSettings().darkTheme) << "the look comes back all the same";
+    EXPECT_EQ (savedState().visible.bounds, defaultBounds) << "its place is where the user has it";
+}
+
 TEST_F (EngineHeldFileTest, AFileFreedJustBeforeQuittingStillGetsBoth)
 {
     if (! startWhileHeld())
@@ -115,7 +129,7 @@ TEST_F (EngineHeldFileTest, AFileFreedJustBeforeQuittingStillGetsBoth)
     const auto saved = savedState();
     EXPECT_FALSE (saved.settings.darkTheme);
     EXPECT_EQ (saved.settings.baseColour, usersNewColour);
-    EXPECT_EQ (saved.visible.bounds, lastPlace);
+    EXPECT_EQ (saved.visible.bounds, lastPlace) << "the window went there on its way out";
 }
 
 TEST_F (EngineHeldFileTest, AFileHeldAllSessionIsNeverWrittenOver)

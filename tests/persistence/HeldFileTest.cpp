@@ -43,22 +43,6 @@ TEST (HeldFileMerge, BorderAndLabelTakenFromEitherSideAreNeverBothOff)
     EXPECT_FALSE (merged.labelEnabled) << "the user's change stays";
 }
 
-TEST (HeldFileMerge, APlacementIsTakenWholeUnlessTheWindowWasPlacedMeanwhile)
-{
-    PersistentState atStart;
-    atStart.visible = {{100, 100, 500, 520}, {0, 0, 1920, 1080}, 1.0, true};
-    PersistentState stored;
-    stored.visible = {{700, 300, 500, 520}, {0, 0, 1920, 1080}, 1.0, true};
-    stored.ghost = {{825, 430, 250, 260}, {0, 0, 1920, 1080}, 1.0, true};
-
-    EXPECT_EQ (adoptStoredState (atStart, atStart, stored).visible, stored.visible);
-    EXPECT_EQ (adoptStoredState (atStart, atStart, stored).ghost, stored.ghost);
-
-    auto moved = atStart;
-    moved.visible.bounds = {300, 200, 500, 520};
-    EXPECT_EQ (adoptStoredState (atStart, moved, stored).visible, moved.visible);
-}
-
 TEST (HeldFileMerge, PreferencesKeepTheirFileAndCanBeWrittenAgain)
 {
     TimerPreferences atStart;
