@@ -114,15 +114,15 @@ void MainWindow::followWindowPlace()
 {
     // The X server's place is that of the window whose crossings are watched.
     placeCheck = std::make_unique<WindowPlaceCheck> (WindowPlaceCheck::Sources{
-        [this] { return getScreenPosition(); },
-        [this]() -> std::optional<juce::Point<int>>
+        [this] { return getBounds(); },
+        [this]() -> std::optional<juce::Rectangle<int>>
         {
-            if (auto physical = desktopWatcher->watchedWindowPosition())
+            if (auto physical = desktopWatcher->watchedWindowBounds())
                 return juce::Desktop::getInstance().getDisplays().physicalToLogical (*physical);
 
             return std::nullopt;
         },
-        [this] (juce::Point<int> place) { setTopLeftPosition (place); }});
+        [this] (juce::Rectangle<int> place) { setBounds (place); }});
 }
 
 void MainWindow::pointerLeftForUnknownSurface()

@@ -55,9 +55,9 @@ public:
         warp onto the window is reported as a crossing, so there it is always false. */
     bool pointerMovedUnreported();
 
-    /** Where the X server says the watched window's top-left corner stands, in physical pixels;
+    /** Where the X server says the watched window stands and how large it is, in physical pixels;
         nothing without a watched window. Each call asks the X server. */
-    std::optional<juce::Point<int>> watchedWindowPosition();
+    std::optional<juce::Rectangle<int>> watchedWindowBounds();
 
 private:
     class Watches; // the platform's own

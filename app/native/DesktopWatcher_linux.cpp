@@ -46,12 +46,12 @@ bool DesktopWatcher::watchPointerMotion (bool shouldWatch) { return watches->mot
 
 bool DesktopWatcher::pointerMovedUnreported() { return false; }
 
-std::optional<juce::Point<int>> DesktopWatcher::watchedWindowPosition()
+std::optional<juce::Rectangle<int>> DesktopWatcher::watchedWindowBounds()
 {
     if (! watches->connection.isOpen() || watches->crossings.getWindow() == 0)
         return std::nullopt;
 
-    return watches->connection.positionOf (watches->crossings.getWindow());
+    return watches->connection.boundsOf (watches->crossings.getWindow());
 }
 
 } // namespace ORVELA

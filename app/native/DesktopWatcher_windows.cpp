@@ -129,6 +129,6 @@ bool DesktopWatcher::watchPointerMotion (bool shouldWatch) { return watches->wat
 
 bool DesktopWatcher::pointerMovedUnreported() { return watches->pointerMovedUnreported(); }
 
-std::optional<juce::Point<int>> DesktopWatcher::watchedWindowPosition() { return std::nullopt; }
+std::optional<juce::Rectangle<int>> DesktopWatcher::watchedWindowBounds() { return std::nullopt; }
 
 } // namespace ORVELA

@@ -29,7 +29,7 @@ void WindowPlaceCheck::check()
 
     if (refusedPlace != actual)
     {
-        // A window manager may not have carried out the move yet: look once more.
+        // A window manager may not have carried out the request yet: look once more.
         refusedPlace = actual;
         startTimer (settleMs);
         return;

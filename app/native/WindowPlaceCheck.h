@@ -9,18 +9,19 @@
 namespace ORVELA
 {
 
-/** Makes sure the program knows where its window stands. A window manager is to answer every
-    move request with a ConfigureNotify, even one it refuses; weston's XWayland window manager
-    places X11 windows and keeps them from moving without one, so JUCE goes on believing the
-    place it asked for. Once the window has stood still for a while, this compares the believed
-    place with the X server's, and when the X server says the same other place twice in a row
-    (so a window manager still busy with the move is not mistaken for one that refused it), it
-    hands that place over. Each check asks the X server once; nothing runs while the window
-    stands where it is believed to. */
+/** Makes sure the program knows where its window stands and how large it is. JUCE believes the
+    rectangle it asked for until the window manager's answer says otherwise, and not every answer
+    does: weston's XWayland window manager keeps X11 windows from moving without answering, and
+    one that refuses a request outright leaves the window at a rectangle it asked for earlier,
+    which JUCE takes for a late answer to that request. Once the window has stood still for a
+    while, this compares the believed rectangle with the X server's, and when the X server says
+    the same other rectangle twice in a row (so a window manager still busy with a request is not
+    mistaken for one that refused it), it hands that rectangle over, place and size. Each check
+    asks the X server once; nothing runs while the window stands where it is believed to. */
 class WindowPlaceCheck final : private juce::Timer
 {
 public:
-    using Place = juce::Point<int>;
+    using Place = juce::Rectangle<int>; ///< the window's rectangle: its top-left corner and its size
 
     struct Sources
     {
@@ -44,7 +45,7 @@ private:
     void timerCallback() override { check(); }
 
     Sources sources;
-    std::optional<Place> refusedPlace; // the other place the X server reported at the last check
+    std::optional<Place> refusedPlace; // the other rectangle the X server reported at the last check
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WindowPlaceCheck)
 };

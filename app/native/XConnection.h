@@ -43,8 +43,9 @@ public:
     /** A whole property of 32-bit items, or nothing when the window lacks it. */
     std::vector<long> readCardinals (unsigned long window, unsigned long property) const;
 
-    /** Where the X server says the window's top-left corner stands, in physical pixels. */
-    std::optional<juce::Point<int>> positionOf (unsigned long window) const;
+    /** Where the X server says the window stands and how large it is, in physical pixels (read in
+        two requests, so a window manager may change the window in between). */
+    std::optional<juce::Rectangle<int>> boundsOf (unsigned long window) const;
 
     void flush() const;
 

@@ -83,15 +83,19 @@ std::vector<long> XConnection::readCardinals (unsigned long window, unsigned lon
     return values;
 }
 
-std::optional<juce::Point<int>> XConnection::positionOf (unsigned long window) const
+std::optional<juce::Rectangle<int>> XConnection::boundsOf (unsigned long window) const
 {
+    Window windowRoot = 0, child = 0;
     int x = 0, y = 0;
-    Window child = 0;
+    unsigned int width = 0, height = 0, borderWidth = 0, depth = 0;
 
-    if (! XTranslateCoordinates (display, window, root, 0, 0, &x, &y, &child))
+    // The geometry's x and y are relative to the parent (a window manager's frame): the place
+    // on the screen comes from translating the window's origin.
+    if (! XGetGeometry (display, window, &windowRoot, &x, &y, &width, &height, &borderWidth, &depth) ||
+        ! XTranslateCoordinates (display, window, root, 0, 0, &x, &y, &child))
         return std::nullopt;
 
-    return juce::Point<int>{x, y};
+    return juce::Rectangle<int>{x, y, (int) width, (int) height};
 }
 
 } // namespace ORVELA

@@ -55,6 +55,38 @@ TEST (LateConfigureAnswers, TellsReadingsOfEarlierRequestsFromTheLatestAndFromMo
     }
 }
 
+TEST (LateConfigureAnswers, AWindowManagersRefusalOfHalfTheLatestRequestIsTaken)
+{
+    // The window shrinks from its full size into the ghost (and grows back); the window manager
+    // carries out one half of the requests and refuses the other. A reading that keeps the latest
+    // request's half is its answer, not a late one.
+    const Rect full{100, 100, 500, 520};
+    const std::vector<Rect> shrink{full, frame1, frame2, frame3, ghost};
+    const std::vector<Rect> shrinkAndGrow{full, frame1, frame2, frame3, ghost, frame3, frame2, frame1, full};
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Rect> requests;
+        Rect shown;
+        bool late;
+    };
+
+    const Case cases[] = {
+        {"the moves carried out, the resizes refused", shrink, full.withPosition (ghost.getPosition()), false},
+        {"the moves back to the full place refused, the resizes carried out", shrinkAndGrow,
+         full.withPosition (ghost.getPosition()), false},
+        {"an earlier frame's place at the size kept: still late", shrink, full.withPosition (frame1.getPosition()),
+         true},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto answers = askedFor (c.requests);
+        EXPECT_EQ (answers.isLateAnswer (c.shown, 200.0), c.late) << c.what;
+    }
+}
+
 TEST (LateConfigureAnswers, AnEarlierRequestReadAgainAfterTheLatestIsStillLate)
 {
     // A window manager may carry out an old request again (from the size hints it also set).

@@ -10,10 +10,12 @@ namespace
 {
     using Place = WindowPlaceCheck::Place;
 
+    const Place believedFull{100, 100, 500, 520};
+
     /** A window manager seen through the X server: where it keeps the window at each check. */
     struct CheckedWindow
     {
-        Place believed{100, 100};
+        Place believed = believedFull;
         std::optional<Place> actual;
         std::vector<Place> found;
 
@@ -22,16 +24,31 @@ namespace
     };
 } // namespace
 
-TEST (WindowPlaceCheck, HandsOverAPlaceTheXServerReportsTwiceInARow)
+TEST (WindowPlaceCheck, HandsOverARectangleTheXServerReportsTwiceInARow)
 {
-    CheckedWindow window;
-    window.actual = Place{32, 32};
+    struct Case
+    {
+        const char* name;
+        Place actual;
+    };
 
-    window.check.check();
-    EXPECT_TRUE (window.found.empty()) << "a window manager may still be carrying out the move";
+    const Case cases[] = {
+        {"another place (the move refused)", {32, 32, 500, 520}},
+        {"another size (the resize refused)", {100, 100, 250, 260}},
+        {"another place and size", {225, 230, 500, 260}},
+    };
 
-    window.check.check();
-    EXPECT_EQ (window.found, (std::vector<Place>{{32, 32}}));
+    for (const auto& c : cases)
+    {
+        CheckedWindow window;
+        window.actual = c.actual;
+
+        window.check.check();
+        EXPECT_TRUE (window.found.empty()) << c.name << ": a window manager may still be carrying out the request";
+
+        window.check.check();
+        EXPECT_EQ (window.found, (std::vector<Place>{c.actual})) << c.name;
+    }
 }
 
 TEST (WindowPlaceCheck, LeavesTheBelievedPlaceAloneWhenTheXServerAgreesOrCannotSay)
@@ -43,9 +60,11 @@ TEST (WindowPlaceCheck, LeavesTheBelievedPlaceAloneWhenTheXServerAgreesOrCannotS
     };
 
     const std::vector<Case> cases{
-        {"same place", {Place{100, 100}, Place{100, 100}}},
-        {"move carried out late", {Place{60, 60}, Place{100, 100}}},
-        {"window manager still moving", {Place{60, 60}, Place{80, 80}}},
+        {"same rectangle", {believedFull, believedFull}},
+        {"move carried out late", {Place{60, 60, 500, 520}, believedFull}},
+        {"resize carried out late", {Place{100, 100, 300, 312}, believedFull}},
+        {"window manager still moving", {Place{60, 60, 500, 520}, Place{80, 80, 500, 520}}},
+        {"window manager still resizing", {Place{100, 100, 300, 312}, Place{100, 100, 400, 416}}},
         {"no X server", {std::nullopt, std::nullopt}},
     };
 
@@ -66,7 +85,7 @@ TEST (WindowPlaceCheck, LeavesTheBelievedPlaceAloneWhenTheXServerAgreesOrCannotS
 TEST (WindowPlaceCheck, AMoveInBetweenStartsTheComparisonAgain)
 {
     CheckedWindow window;
-    window.actual = Place{32, 32};
+    window.actual = Place{32, 32, 500, 520};
 
     window.check.check();
     window.check.windowMoved();
@@ -74,7 +93,7 @@ TEST (WindowPlaceCheck, AMoveInBetweenStartsTheComparisonAgain)
     EXPECT_TRUE (window.found.empty());
 
     window.check.check();
-    EXPECT_EQ (window.found, (std::vector<Place>{{32, 32}}));
+    EXPECT_EQ (window.found, (std::vector<Place>{{32, 32, 500, 520}}));
 }
 
 } // namespace ORVELA

@@ -2,9 +2,12 @@
 busy machine's window manager does: each request waits its turn in a queue that moves on one
 request per DELAY_MS milliseconds. A program that asks for many rectangles in a row (an animation,
 a drag) hears the answers to its early requests long after it asked for its last one. It does not
-reparent, decorate or focus; it maps windows at once. Run as a program: python3 lagging_wm.py
-DELAY_MS [LOG]; it prints "ready" once it has taken the display's redirect, and with LOG it writes
-one line per carried-out request and per ConfigureNotify the X server sends about a window."""
+reparent, decorate or focus; it maps windows at once. With --refuse-resizes it carries out only the
+move of each request once a window is mapped, and refuses the resize (the program's requests
+always carry a place, so each is answered by the move's ConfigureNotify). Run as a program:
+python3 lagging_wm.py DELAY_MS [LOG] [--refuse-resizes]; it prints "ready" once it has taken the
+display's redirect, and with LOG it writes one line per carried-out request and per
+ConfigureNotify the X server sends about a window."""
 
 import ctypes
 import ctypes.util
@@ -19,6 +22,7 @@ SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 SUBSTRUCTURE_REDIRECT_MASK = 1 << 20
 CONFIGURE_NOTIFY, MAP_REQUEST, CONFIGURE_REQUEST = 22, 20, 23
 CW_GEOMETRY = 0x1F  # CWX | CWY | CWWidth | CWHeight | CWBorderWidth: stacking is left alone
+CW_SIZE = 0xC  # CWWidth | CWHeight
 
 
 class ConfigureRequest(ctypes.Structure):
@@ -75,7 +79,7 @@ def _on_error(display, error):
 _ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(_on_error)
 
 
-def main(delay_ms, log_path=None):
+def main(delay_ms, log_path=None, refuse_resizes=False):
     _xlib.XSetErrorHandler(_ERROR_HANDLER)
     display = _xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
     if not display:
@@ -90,6 +94,7 @@ def main(delay_ms, log_path=None):
     log = open(log_path, "w", buffering=1) if log_path else None
     started = time.monotonic()
     queue = []  # (due, window, value_mask, WindowChanges)
+    mapped = set()
     event = Event()
     fd = _xlib.XConnectionNumber(display)
     while True:
@@ -97,12 +102,17 @@ def main(delay_ms, log_path=None):
             _xlib.XNextEvent(display, ctypes.byref(event))
             kind = event[0] & 0xFFFFFFFF
             if kind == MAP_REQUEST:
-                _xlib.XMapWindow(display, ctypes.cast(event, ctypes.POINTER(MapRequest)).contents.window)
+                window = ctypes.cast(event, ctypes.POINTER(MapRequest)).contents.window
+                _xlib.XMapWindow(display, window)
+                mapped.add(window)
             elif kind == CONFIGURE_REQUEST:
                 request = ctypes.cast(event, ctypes.POINTER(ConfigureRequest)).contents
                 changes = WindowChanges(request.x, request.y, request.width, request.height, request.border_width)
+                mask = request.value_mask & CW_GEOMETRY
+                if refuse_resizes and request.window in mapped:
+                    mask &= ~CW_SIZE
                 due = max([time.monotonic()] + [item[0] for item in queue[-1:]]) + delay_ms / 1000
-                queue.append((due, request.window, request.value_mask & CW_GEOMETRY, changes))
+                queue.append((due, request.window, mask, changes))
             elif kind == CONFIGURE_NOTIFY and log:
                 notify = ctypes.cast(event, ctypes.POINTER(ConfigureEvent)).contents
                 log.write(f"{time.monotonic() - started:.3f} notify {notify.window:#x} "
@@ -120,4 +130,5 @@ def main(delay_ms, log_path=None):
 
 
 if __name__ == "__main__":
-    main(float(sys.argv[1]), sys.argv[2] if len(sys.argv) > 2 else None)
+    arguments = [a for a in sys.argv[1:] if a != "--refuse-resizes"]
+    main(float(arguments[0]), arguments[1] if len(arguments) > 1 else None, "--refuse-resizes" in sys.argv)
