@@ -66,10 +66,11 @@ def both_saved(home):
         timer = home.read_json(home.state_file("Timer", "local.orvela.timer.json"))
     except (OSError, ValueError):
         return False
-    look = settings["settings"]
-    return (look["darkTheme"] is False and look["baseColour"] == "ff2040c0" and look["pinned"] is True
+    look = settings.get("settings", {})
+    return (look.get("darkTheme") is False and look.get("baseColour") == "ff2040c0" and look.get("pinned") is True
             and bounds_of(settings["visible"]["bounds"]) == LAST_PLACE
-            and timer["configuredSeconds"] == 1500 and timer["notificationSound"] == 2 and timer["muted"] is True)
+            and timer.get("configuredSeconds") == 1500 and timer.get("notificationSound") == 2
+            and timer.get("muted") is True)
 
 
 def pinned_claim(home):
