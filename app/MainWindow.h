@@ -3,8 +3,8 @@
 #include "app/ApplicationDescriptor.h"
 #include "app/StalePointerPosition.h"
 #include "app/WindowHost.h"
+#include "app/WindowPlaceCheck.h"
 #include "app/native/DesktopWatcher.h"
-#include "app/native/WindowPlaceCheck.h"
 #include "content/ContentTypes.h"
 #include "engine/Engine.h"
 

@@ -1,4 +1,4 @@
-#include "app/native/WindowPlaceCheck.h"
+#include "app/WindowPlaceCheck.h"
 
 #include <gtest/gtest.h>
 
