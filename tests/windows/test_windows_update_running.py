@@ -177,13 +177,14 @@ def uninstalls_running_copy(home, started, portable):
     check(os.path.isfile(home.state_file("Timer", "local.orvela.timer.json")), "the uninstall took the timer's file")
 
 
-def refuses_while_copy_cannot_close(home, setup, stand_in):
-    """A stand-in holds the installed program's named objects and never answers: the install and
-    the uninstall give up after their wait, exit non-zero and change nothing."""
-    check(run_setup(home, setup, "/S") == 0, "the silent install failed")
-    program_file = os.path.join(install_folder(), EXE)
+def refuses_while_copy_cannot_close(home, setup, stand_in, folder):
+    """A stand-in holds the named objects of the program installed in folder (one without spaces,
+    so that the uninstaller can be run in place) and never answers: the install and the uninstall
+    give up after their wait, exit non-zero and change nothing."""
+    check(run_setup(home, setup, "/S", "/D=" + windows_path(folder)) == 0, "the silent install failed")
+    program_file = os.path.join(folder, EXE)
     mark_as_older_build(program_file)
-    before = snapshot(install_folder())
+    before = snapshot(folder)
     entry_before = registry_values(home, UNINSTALL_KEY)
     shortcut_before = os.stat(shortcut()).st_mtime_ns
 
@@ -194,15 +195,14 @@ def refuses_while_copy_cannot_close(home, setup, stand_in):
     try:
         check(holder.stdout.readline().strip() == "held", "the stand-in holds nothing")
         check(run_setup(home, setup, "/S") != 0, "the silent install succeeded though a copy could not be closed")
-        uninstaller = os.path.join(install_folder(), "uninstall.exe")
-        # _?= runs the uninstaller in place, so its exit code is its own.
-        check(run_setup(home, uninstaller, "/S", "_?=" + windows_path(install_folder())) != 0,
+        # _?= runs the uninstaller in place (its exit code is its own); it takes no quotes, so no spaces.
+        check(run_setup(home, os.path.join(folder, "uninstall.exe"), "/S", "_?=" + windows_path(folder)) != 0,
               "the silent uninstall succeeded though a copy could not be closed")
         check(holder.poll() is None, "the stand-in was ended")
     finally:
         holder.stdin.close()
         holder.wait(timeout=60)
-    check(snapshot(install_folder()) == before, "the program's folder changed")
+    check(snapshot(folder) == before, "the program's folder changed")
     check(registry_values(home, UNINSTALL_KEY) == entry_before, "the Apps & features entry changed")
     check(os.stat(shortcut()).st_mtime_ns == shortcut_before, "the Start menu shortcut changed")
 
@@ -211,6 +211,7 @@ def scenario(setup, built_program, stand_in):
     with TemporaryHome() as home:
         remove_leftovers(home)
         portable_folder = os.path.join(WINE_PREFIX, "drive_c", "orvela-portable")
+        chosen_folder = os.path.join(WINE_PREFIX, "drive_c", "ORVELA-Chosen-Folder")
         os.makedirs(portable_folder, exist_ok=True)
         shutil.copy(built_program, os.path.join(portable_folder, EXE))
         portable = Program(windows_path(os.path.join(portable_folder, EXE)), home)
@@ -228,13 +229,14 @@ def scenario(setup, built_program, stand_in):
             check(portable.process.poll() is None and countdown_runs(portable.window, portable.process.pid),
                   "the uninstall closed or stopped the copy from another folder")
 
-            refuses_while_copy_cannot_close(home, setup, stand_in)
+            refuses_while_copy_cannot_close(home, setup, stand_in, chosen_folder)
         finally:
             portable.kill()
             if started is not None:
                 started.kill()
             remove_leftovers(home)
             shutil.rmtree(portable_folder, ignore_errors=True)
+            shutil.rmtree(chosen_folder, ignore_errors=True)
 
 
 if __name__ == "__main__":
