@@ -152,7 +152,8 @@ def installs_over_running_copy(home, setup, built_program, portable):
         start_countdown(older.window, older.process.pid)
 
         check(run_setup(home, setup, "/S") == 0, "the silent install over the running copy failed")
-        check(older.wait_for_exit(timeout=30) == 0, "the running copy did not end cleanly")
+        wait_until(lambda: older.process.poll() is not None, "the install left the running copy running", timeout=30)
+        check(older.process.returncode == 0, f"the running copy ended with exit code {older.process.returncode}")
     finally:
         older.kill()
     check(owned_places(home, older_pid) == [], "the closed copy did not give back its places")
