@@ -117,7 +117,11 @@ class StartedByInstaller:
         self.pid = int(xdotool("getwindowpid", self.window))
 
     def running(self):
-        return os.path.exists(f"/proc/{self.pid}")
+        try:
+            with open(f"/proc/{self.pid}/stat") as f:
+                return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+        except FileNotFoundError:
+            return False
 
     def kill(self):
         if self.running():
@@ -170,7 +174,8 @@ def uninstalls_running_copy(home, started, portable):
     check(run_setup(home, uninstaller, "/S") == 0, "the silent uninstall failed")
     # The uninstaller runs on from a copy of itself in the temporary folder.
     wait_until(lambda: not os.path.exists(install_folder()), "the program's folder stays", timeout=60)
-    check(not started.running(), "the running new version was not ended")
+    # Ended for Windows (its file is gone), the Unix process behind it may take a moment longer.
+    wait_until(lambda: not started.running(), "the running new version was not ended", timeout=20)
     check(owned_places(home, started_pid) == [], "the ended new version did not give back its places")
     check(not os.path.exists(shortcut()), "the Start menu shortcut stays")
     check(registry_values(home, UNINSTALL_KEY) is None, "the Apps & features entry stays")
