@@ -146,6 +146,7 @@ def mark_as_older_build(program_file):
 def installs_over_running_copy(home, setup, built_program, portable):
     """A silent install over a running older copy; gives the new version the installer started."""
     check(run_setup(home, setup, "/S") == 0, "the first silent install failed")
+    check(portable.process.poll() is None, "the first install closed the copy from another folder")
     program_file = os.path.join(install_folder(), EXE)
     mark_as_older_build(program_file)
 
