@@ -1,6 +1,7 @@
 #include "app/ORVELAApplication.h"
 
 #include "app/native/TerminationSignal.h"
+#include "app/native/UpdateCloseRequest.h"
 
 namespace ORVELA
 {
@@ -8,6 +9,7 @@ namespace ORVELA
 void ORVELAApplication::initialise (const juce::String&)
 {
     installTerminationSignalHandler();
+    listenForUpdateCloseRequest();
     mainWindow = std::make_unique<MainWindow>();
 }
 

@@ -71,3 +71,12 @@ add_wine_scenario("${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_files_held_at_start.py"
 # where makensis is missing (no installer built).
 add_wine_scenario("${CMAKE_CURRENT_LIST_DIR}/test_windows_installer.py"
     "${CMAKE_BINARY_DIR}/orvela-timer-${PROJECT_VERSION}-windows-x64-setup.exe")
+
+# Installing over running timers and uninstalling one, each with a countdown running: the copies
+# from the folder being replaced are asked to save and quit, a copy from another folder (the
+# stripped program the installer and the zip carry) is left alone, and a stand-in that holds a
+# running copy's named objects and never answers makes both fail with nothing changed.
+add_executable(orvela-stand-in-timer "${CMAKE_CURRENT_LIST_DIR}/StandInTimer.cpp")
+add_wine_scenario("${CMAKE_CURRENT_LIST_DIR}/test_windows_update_running.py"
+    "${CMAKE_BINARY_DIR}/orvela-timer-${PROJECT_VERSION}-windows-x64-setup.exe"
+    "${CMAKE_BINARY_DIR}/packaging/installer/orvela-timer.exe" "$<TARGET_FILE:orvela-stand-in-timer>")
