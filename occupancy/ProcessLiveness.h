@@ -24,8 +24,9 @@ struct ProcessStatus
 
 /** How far a writer's start time may lie after its claim and still count as before it. The start
     and the claim are read from clocks of different granularity: on Linux the start is counted in
-    ticks of 10 ms and reads up to one tick early (measured: 0 to 9.8 ms early over 4000 children,
-    never late); on Windows the creation time and the claim come from the same system time, which
+    ticks of 10 ms and reads up to one tick early (measured over 4800 children: 0 to 9.8 ms early,
+    never late; with /proc/stat's whole-second "btime" as the boot time it read up to a second
+    early, 0.4 s on the test machine); on Windows the creation time and the claim come from the same system time, which
     moves in steps of about 15.6 ms. Any process started later than this after a claim's last
     write holds a reused id. */
 constexpr double startTimeToleranceSeconds = 0.1;
@@ -50,7 +51,7 @@ ProcessStatus inspectProcess (juce::int64 pid);
     with every step of the wall clock; time the machine slept counts as time since boot); empty when
     it cannot be read. On Linux the real-time clock minus the boot-time clock, to the microsecond
     (/proc/stat's whole-second "btime" only when those clocks cannot be read); on Windows the wall
-    clock minus GetTickCount64. Cheap: no file is read. */
+    clock minus GetTickCount64. No file is read but in that fallback. */
 std::optional<double> systemBootTime();
 
 /** True when pid is a number a liveness test may be asked about: above 0 and within the
