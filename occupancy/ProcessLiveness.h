@@ -24,7 +24,7 @@ struct ProcessStatus
 
 /** How far a writer's start time may lie after its claim and still count as before it. The start
     and the claim are read from clocks of different granularity: on Linux the start is counted in
-    ticks of 10 ms and reads up to one tick early (measured over 4800 children: 0 to 9.8 ms early,
+    ticks of 10 ms and reads up to one tick early (measured over 16,000 children: 0 to 9.9 ms early,
     never late; with /proc/stat's whole-second "btime" as the boot time it read up to a second
     early, 0.4 s on the test machine); on Windows the creation time and the claim come from the same system time, which
     moves in steps of about 15.6 ms. Any process started later than this after a claim's last
