@@ -42,9 +42,10 @@ juce::int64 currentProcessId();
     on Linux (the start moves with every step of the wall clock, as the boot time does) and as it
     read when the process started on Windows. An implausible id, a process that has ended but is
     not yet reaped (a zombie) and an id no process holds give a status that does not exist. On
-    Linux /proc/<pid>/stat tells the state and the start; on Windows the system's process list
-    tells the creation time of every process without opening it, so a process of another user or
-    of the system is judged by its start like any other. */
+    Linux /proc/<pid>/stat tells the state and the start; on Windows GetProcessTimes, and for a
+    process this user may not open (another user's, an elevated or a system one) the system's
+    process list, which tells every process's creation time without opening it: such a process is
+    judged by its start like any other. */
 ProcessStatus inspectProcess (juce::int64 pid);
 
 /** When the machine last started, in wall-clock seconds as the wall clock reads now (so it moves
@@ -61,8 +62,8 @@ bool isPlausibleProcessId (juce::int64 pid);
 /** Whether the process found under pid can be the writer of a claim last written at
     claimWrittenAt. Process ids are reused, so a process is that writer only when it runs and
     started no later than the claim (within startTimeToleranceSeconds). When its start time cannot
-    be read (Linux without access to /proc/<pid>; Windows when neither the process list nor the
-    process itself can be read) it counts as the writer, unless the claim was written before the
+    be read (Linux without access to /proc/<pid>; Windows when the process may not be opened and
+    the process list cannot be read) it counts as the writer, unless the claim was written before the
     machine last started (bootTime, when known): no claim outlives a restart. */
 bool isClaimWriter (juce::int64 pid, const ProcessStatus& status, double claimWrittenAt,
                     std::optional<double> bootTime);

@@ -121,15 +121,8 @@ namespace
         return toWallClockSeconds (created);
     }
 
-    /** The fallback when the process list cannot be read: the process itself is asked. One that
-        may not be opened runs with its start unknown, so a living writer never loses its claim. */
-    ProcessStatus inspectThroughHandle (juce::int64 pid)
+    ProcessStatus inspectThroughHandle (HANDLE process)
     {
-        const auto process = ::OpenProcess (PROCESS_QUERY_LIMITED_INFORMATION, FALSE, (DWORD) pid);
-
-        if (process == nullptr)
-            return {::GetLastError() == ERROR_ACCESS_DENIED, std::nullopt};
-
         ProcessStatus status;
         DWORD exitCode = 0;
         status.exists = ::GetExitCodeProcess (process, &exitCode) != 0 && exitCode == STILL_ACTIVE;
@@ -137,7 +130,6 @@ namespace
         if (status.exists)
             status.startedAt = creationTime (process);
 
-        ::CloseHandle (process);
         return status;
     }
 } // namespace
@@ -154,10 +146,24 @@ ProcessStatus inspectProcess (juce::int64 pid)
     if (! isPlausibleProcessId (pid))
         return {};
 
+    // Opening the process is cheap (reading the whole process list under Wine took about 1 ms);
+    // this user's processes, ORVELA's windows among them, open.
+    if (const auto process = ::OpenProcess (PROCESS_QUERY_LIMITED_INFORMATION, FALSE, (DWORD) pid))
+    {
+        const auto status = inspectThroughHandle (process);
+        ::CloseHandle (process);
+        return status;
+    }
+
+    if (::GetLastError() != ERROR_ACCESS_DENIED)
+        return {};
+
+    // Another user's, an elevated or a system process: the list tells when it started. Should the
+    // list fail, the process runs with its start unknown, so a living writer never loses its claim.
     if (const auto listed = findInProcessList (pid))
         return *listed;
 
-    return inspectThroughHandle (pid);
+    return {true, std::nullopt};
 }
 
 std::optional<double> systemBootTime()
