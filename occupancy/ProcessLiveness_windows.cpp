@@ -1,20 +1,116 @@
 #include "occupancy/ProcessLiveness.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 #include <windows.h>
+#include <winternl.h>
 
 namespace ORVELA
 {
 namespace
 {
-    /** A FILETIME (100-nanosecond steps since 1601-01-01 UTC) in wall-clock seconds. */
-    double toWallClockSeconds (const FILETIME& time)
+    /** A FILETIME's 100-nanosecond steps since 1601-01-01 UTC in wall-clock seconds. */
+    double toWallClockSeconds (juce::uint64 steps)
     {
         constexpr juce::uint64 stepsFrom1601To1970 = 116444736000000000ULL;
-        const auto steps = ((juce::uint64) time.dwHighDateTime << 32) | (juce::uint64) time.dwLowDateTime;
         return ((double) steps - (double) stepsFrom1601To1970) / 1.0e7;
     }
 
+    double toWallClockSeconds (const FILETIME& time)
+    {
+        return toWallClockSeconds (((juce::uint64) time.dwHighDateTime << 32) | (juce::uint64) time.dwLowDateTime);
+    }
+
+    //==============================================================================
+    using QuerySystemInformation = NTSTATUS (NTAPI*) (SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+
+    /** ntdll is in every process; looked up rather than linked, as no import library is needed. */
+    QuerySystemInformation querySystemInformation()
+    {
+        static const auto function = reinterpret_cast<QuerySystemInformation> (
+            reinterpret_cast<void*> (::GetProcAddress (::GetModuleHandleW (L"ntdll.dll"), "NtQuerySystemInformation")));
+        return function;
+    }
+
+    constexpr NTSTATUS infoLengthMismatch = (NTSTATUS) 0xC0000004L;
+
+    /** One record per running process (its threads after it), the records chained by their
+        NextEntryOffset; false when the list cannot be read. The buffer is kept between calls, so
+        the list is usually read in one call. */
+    bool readProcessList (std::vector<juce::uint64>& buffer)
+    {
+        const auto query = querySystemInformation();
+
+        if (query == nullptr)
+            return false;
+
+        if (buffer.empty())
+            buffer.resize (64 * 1024);
+
+        // The list may grow between the call that measures it and the one that reads it.
+        for (auto attempt = 0; attempt < 4; ++attempt)
+        {
+            const auto bytes = (ULONG) (buffer.size() * sizeof (buffer[0]));
+            ULONG needed = 0;
+            const auto result = query (SystemProcessInformation, buffer.data(), bytes, &needed);
+
+            if (result >= 0)
+                return true;
+
+            if (result != infoLengthMismatch)
+                return false;
+
+            const auto wanted = std::max<size_t> (needed, (size_t) bytes * 2) + 16 * 1024;
+            buffer.resize (wanted / sizeof (buffer[0]) + 1);
+        }
+
+        return false;
+    }
+
+    /** pid's status as the system's process list tells it, without opening the process: a denied
+        process (another user's, an elevated or a system one) has its creation time read like any
+        other. Empty when the list cannot be read. */
+    std::optional<ProcessStatus> findInProcessList (juce::int64 pid)
+    {
+        thread_local std::vector<juce::uint64> buffer;
+
+        if (! readProcessList (buffer))
+            return {};
+
+        const auto* bytes = reinterpret_cast<const unsigned char*> (buffer.data());
+        const auto* end = bytes + buffer.size() * sizeof (buffer[0]);
+
+        for (auto* record = bytes; record + sizeof (SYSTEM_PROCESS_INFORMATION) <= end;)
+        {
+            const auto& process = *reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*> (record);
+
+            if ((juce::int64) (ULONG_PTR) process.UniqueProcessId == pid)
+            {
+                // A process without threads has ended; its id stays taken while handles to it are open.
+                if (process.NumberOfThreads == 0)
+                    return ProcessStatus{};
+
+                ProcessStatus status;
+                status.exists = true;
+
+                // The idle process has no creation time.
+                if (process.CreateTime.QuadPart > 0)
+                    status.startedAt = toWallClockSeconds ((juce::uint64) process.CreateTime.QuadPart);
+
+                return status;
+            }
+
+            if (process.NextEntryOffset == 0)
+                break;
+
+            record += process.NextEntryOffset;
+        }
+
+        return ProcessStatus{};
+    }
+
+    //==============================================================================
     std::optional<double> creationTime (HANDLE process)
     {
         FILETIME created{}, exited{}, kernel{}, user{};
@@ -23,6 +119,18 @@ namespace
             return {};
 
         return toWallClockSeconds (created);
+    }
+
+    ProcessStatus inspectThroughHandle (HANDLE process)
+    {
+        ProcessStatus status;
+        DWORD exitCode = 0;
+        status.exists = ::GetExitCodeProcess (process, &exitCode) != 0 && exitCode == STILL_ACTIVE;
+
+        if (status.exists)
+            status.startedAt = creationTime (process);
+
+        return status;
     }
 } // namespace
 
@@ -38,22 +146,24 @@ ProcessStatus inspectProcess (juce::int64 pid)
     if (! isPlausibleProcessId (pid))
         return {};
 
-    const auto process = ::OpenProcess (PROCESS_QUERY_LIMITED_INFORMATION, FALSE, (DWORD) pid);
+    // Opening the process is cheap (reading the whole process list under Wine took about 1 ms);
+    // this user's processes, ORVELA's windows among them, open.
+    if (const auto process = ::OpenProcess (PROCESS_QUERY_LIMITED_INFORMATION, FALSE, (DWORD) pid))
+    {
+        const auto status = inspectThroughHandle (process);
+        ::CloseHandle (process);
+        return status;
+    }
 
-    // Access denied means the process exists but belongs to someone else (or to the system);
-    // its start time stays unknown.
-    if (process == nullptr)
-        return {::GetLastError() == ERROR_ACCESS_DENIED, std::nullopt};
+    if (::GetLastError() != ERROR_ACCESS_DENIED)
+        return {};
 
-    ProcessStatus status;
-    DWORD exitCode = 0;
-    status.exists = ::GetExitCodeProcess (process, &exitCode) != 0 && exitCode == STILL_ACTIVE;
+    // Another user's, an elevated or a system process: the list tells when it started. Should the
+    // list fail, the process runs with its start unknown, so a living writer never loses its claim.
+    if (const auto listed = findInProcessList (pid))
+        return *listed;
 
-    if (status.exists)
-        status.startedAt = creationTime (process);
-
-    ::CloseHandle (process);
-    return status;
+    return {true, std::nullopt};
 }
 
 std::optional<double> systemBootTime()
