@@ -1,5 +1,7 @@
 #include "occupancy/ProcessLiveness.h"
 
+#include "foundation/FileTime_windows.h"
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -10,16 +12,9 @@ namespace ORVELA
 {
 namespace
 {
-    /** A FILETIME's 100-nanosecond steps since 1601-01-01 UTC in wall-clock seconds. */
-    double toWallClockSeconds (juce::uint64 steps)
+    template <typename WindowsTime> double toWallClockSeconds (const WindowsTime& time)
     {
-        constexpr juce::uint64 stepsFrom1601To1970 = 116444736000000000ULL;
-        return ((double) steps - (double) stepsFrom1601To1970) / 1.0e7;
-    }
-
-    double toWallClockSeconds (const FILETIME& time)
-    {
-        return toWallClockSeconds (((juce::uint64) time.dwHighDateTime << 32) | (juce::uint64) time.dwLowDateTime);
+        return (double) nanosecondsSince1970 (time) / 1.0e9;
     }
 
     //==============================================================================
@@ -96,7 +91,7 @@ namespace
 
                 // The idle process has no creation time.
                 if (process.CreateTime.QuadPart > 0)
-                    status.startedAt = toWallClockSeconds ((juce::uint64) process.CreateTime.QuadPart);
+                    status.startedAt = toWallClockSeconds ((juce::int64) process.CreateTime.QuadPart);
 
                 return status;
             }

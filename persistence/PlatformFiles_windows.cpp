@@ -1,5 +1,7 @@
 #include "persistence/PlatformFiles.h"
 
+#include "foundation/FileTime_windows.h"
+
 #include <windows.h>
 
 namespace ORVELA
@@ -56,14 +58,6 @@ namespace
 
         ::CloseHandle (handle);
         return ERROR_SHARING_VIOLATION; // it opened now: whatever held it has just let go
-    }
-
-    /** FILETIME counts 100 ns steps since 1601. */
-    juce::int64 nanosecondsSince1970 (juce::int64 fileTime) { return (fileTime - 116444736000000000LL) * 100; }
-
-    juce::int64 nanosecondsSince1970 (FILETIME t)
-    {
-        return nanosecondsSince1970 ((juce::int64) (((juce::uint64) t.dwHighDateTime << 32) | t.dwLowDateTime));
     }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "support/FileTimes.h"
 
+#include "foundation/FileTime_windows.h"
+
 #include <windows.h>
 
 namespace ORVELA::test
@@ -7,8 +9,7 @@ namespace ORVELA::test
 
 bool setModificationTime (const juce::File& file, juce::int64 nanosecondsSince1970)
 {
-    // FILETIME counts 100 ns steps since 1601.
-    const auto steps = (juce::uint64) (nanosecondsSince1970 / 100 + 116444736000000000LL);
+    const auto steps = (juce::uint64) (nanosecondsSince1970 / 100 + fileTimeStepsFrom1601To1970);
     const FILETIME modified{(DWORD) steps, (DWORD) (steps >> 32)};
 
     const auto handle = ::CreateFileW (file.getFullPathName().toWideCharPointer(), FILE_WRITE_ATTRIBUTES,
