@@ -4,20 +4,14 @@
 //
 //   orvela-close-politely <window title> <trigger file> <ready file>
 
+#include "WideText.h"
+
 #include <windows.h>
 
 #include <string>
 
 namespace
 {
-std::wstring wide (const char* text)
-{
-    const auto length = ::MultiByteToWideChar (CP_UTF8, 0, text, -1, nullptr, 0);
-    std::wstring result ((size_t) (length > 0 ? length - 1 : 0), L'\0');
-    ::MultiByteToWideChar (CP_UTF8, 0, text, -1, result.data(), length);
-    return result;
-}
-
 bool exists (const std::wstring& path) { return ::GetFileAttributesW (path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 BOOL CALLBACK closeWindowOfProcess (HWND window, LPARAM processId)

@@ -4,6 +4,8 @@
 //
 //   orvela-hold-file <path>
 
+#include "WideText.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -14,9 +16,7 @@ int main (int argc, char** argv)
     if (argc != 2)
         return 2;
 
-    const auto length = ::MultiByteToWideChar (CP_UTF8, 0, argv[1], -1, nullptr, 0);
-    std::wstring path ((size_t) (length > 0 ? length - 1 : 0), L'\0');
-    ::MultiByteToWideChar (CP_UTF8, 0, argv[1], -1, path.data(), length);
+    const auto path = wide (argv[1]);
 
     const auto handle =
         ::CreateFileW (path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -4,21 +4,12 @@
 //
 //   orvela-stand-in-timer <mutex name> <event name>
 
+#include "WideText.h"
+
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
-
-namespace
-{
-std::wstring wide (const char* text)
-{
-    const auto length = ::MultiByteToWideChar (CP_UTF8, 0, text, -1, nullptr, 0);
-    std::wstring result ((size_t) (length > 0 ? length - 1 : 0), L'\0');
-    ::MultiByteToWideChar (CP_UTF8, 0, text, -1, result.data(), length);
-    return result;
-}
-} // namespace
 
 int main (int argc, char** argv)
 {
