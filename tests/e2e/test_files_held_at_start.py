@@ -41,15 +41,18 @@ def holder(path, home, hold_program):
     return HeldFile(hold_program, path, home)
 
 
-def program_user(home):
-    """Root reads any file: the program then runs as an ordinary user who owns the home."""
+def program_user(home, executable):
+    """Root reads any file: the program then runs as an ordinary user who owns the home, from a
+    copy in it (the build folder may lie where that user cannot go). Returns the user and the
+    program to start."""
     if WINE_PREFIX or os.geteuid() != 0:
-        return None
+        return None, executable
+    executable = shutil.copy(executable, home.path)
     user = pwd.getpwnam(ORDINARY_USER)
     for folder, _, files in os.walk(home.path):
         for name in [folder] + [os.path.join(folder, f) for f in files]:
             shutil.chown(name, user.pw_uid, user.pw_gid)
-    return ORDINARY_USER
+    return ORDINARY_USER, executable
 
 
 def last_session(home):
@@ -82,7 +85,7 @@ def scenario(executable, hold_program=None):
         last_session(home)
         files = (home.settings_file(), home.state_file("Timer", "local.orvela.timer.json"))
         texts = [open(path, "rb").read() for path in files]
-        user = program_user(home)
+        user, executable = program_user(home, executable)
         held = [holder(path, home, hold_program) for path in files]
         program = Program(executable, home, user=user)
         try:
